@@ -1,0 +1,105 @@
+#include "app/program.h"
+
+#include "app/core/messages.h"
+#include "app/core/termination.h"
+#include "app/tformsettings.h"
+#include "app/shellcommands.h"
+#include "app/tformsplash.h"
+#include "app/tformupdate.h"
+#include "app/tmf.h"
+#include "orgs/orgscontroller.h"
+#include "orgs/tformaddorg.h"
+#include "orgs/tformaddyear.h"
+#include "orgs/tformchooseorg.h"
+#include "orgs/tformchooseyear.h"
+#include "orgs/tformdeleteyear.h"
+#include "report/tformexport.h"
+#include "store/dberror.h"
+#include "store/tdm.h"
+#include "tables/tformchooserecord.h"
+
+#include <QDateTime>
+#include <exception>
+
+namespace norva {
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DbError &e) {
+        showError(e.message());
+    } catch (const std::exception &e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        showError(QString());
+    }
+    return false;
+}
+
+Program::Program(const QString &appDir)
+{
+    dm = std::make_unique<TDM>(appDir);
+    mf = std::make_unique<TMF>(*dm);
+    chooseOrg = std::make_unique<TFormChooseOrg>(*dm, *mf, mf.get());
+    mf->setChooser(chooseOrg.get());
+    addOrg = std::make_unique<TFormAddOrg>(*dm, *mf, *chooseOrg, chooseOrg.get());
+    chooseOrg->setAddDialog(addOrg.get());
+    addYear = std::make_unique<TFormAddYear>(mf.get());
+    chooseYear = std::make_unique<TFormChooseYear>(mf.get());
+    deleteYear = std::make_unique<TFormDeleteYear>(mf.get());
+    update = std::make_unique<TFormUpdate>(mf.get());
+    chooseRecord = std::make_unique<TFormChooseRecord>(mf.get());
+    settings = std::make_unique<TFormSettings>(*mf, dm->appDir(), mf.get());
+    exportForm = std::make_unique<TFormExport>(mf.get());
+    mf->shell()->setSettingsDialog(settings.get());
+    mf->orgs()->setYearDialogs(addYear.get(), chooseYear.get(), deleteYear.get());
+}
+
+Program::~Program()
+{
+    // Dialogs first (children of the main window), the data module last.
+    exportForm.reset();
+    settings.reset();
+    chooseRecord.reset();
+    update.reset();
+    deleteYear.reset();
+    chooseYear.reset();
+    addYear.reset();
+    addOrg.reset();
+    chooseOrg.reset();
+    mf.reset();
+    dm.reset();
+}
+
+int runProgram(Application &app)
+{
+    try {
+        installTerminationSignals();
+        TFormSplash splash;
+        splash.show();
+        splash.TimerSplash.start();
+        TFormSplash::waitAtLeast(QDateTime::currentMSecsSinceEpoch(), 3000);
+        QApplication::setApplicationName(QStringLiteral("Norvalink. 2-ТП (отходы)"));
+
+        Program program;
+        program.mf->show();
+        splash.close();
+        if (!terminationRequested())
+            program.mf->doFirstShow();
+        if (!terminationRequested())
+            app.exec();
+        program.mf->setClosingUnasked(true);
+    } catch (const DbError &e) {
+        showError(e.message());
+    } catch (const std::exception &e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        showError(QString());
+    }
+    return 0;
+}
+
+} // namespace norva

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <memory>
+
+namespace norva {
+
+class TDM;
+class TMF;
+class TFormChooseOrg;
+class TFormAddOrg;
+class TFormAddYear;
+class TFormChooseYear;
+class TFormDeleteYear;
+class TFormUpdate;
+class TFormChooseRecord;
+class TFormSettings;
+class TFormExport;
+
+/// QApplication that reports an exception escaping an event handler in an
+/// error box and keeps running.
+class Application : public QApplication
+{
+public:
+    Application(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+/// The data module and every long-lived window, created in the fixed order.
+class Program
+{
+public:
+    /// \a appDir: folder of the data files (the executable's by default).
+    explicit Program(const QString &appDir = QString());
+    ~Program();
+
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TMF> mf;
+    std::unique_ptr<TFormChooseOrg> chooseOrg;
+    std::unique_ptr<TFormAddOrg> addOrg;
+    std::unique_ptr<TFormAddYear> addYear;
+    std::unique_ptr<TFormChooseYear> chooseYear;
+    std::unique_ptr<TFormDeleteYear> deleteYear;
+    std::unique_ptr<TFormUpdate> update;
+    std::unique_ptr<TFormChooseRecord> chooseRecord;
+    std::unique_ptr<TFormSettings> settings;
+    std::unique_ptr<TFormExport> exportForm;
+};
+
+/// The whole run: splash, windows, first show, event loop. Returns 0.
+int runProgram(Application &app);
+
+} // namespace norva

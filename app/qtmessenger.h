@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/core/messages.h"
+
+namespace norva {
+
+/// Shows the program's messages in Qt message boxes.
+class QtMessenger : public Messenger
+{
+public:
+    MsgAnswer show(const Message &message, QObject *owner) override;
+};
+
+} // namespace norva

@@ -1,0 +1,108 @@
+// Opening the databases: the program's own opening (swap check, upgrade probe,
+// registry writes, table checks, organisation list) against the raw cost of
+// opening both files and running the same statements, on the full catalogues.
+//
+//   bench_connect [runs]      (FIREBIRD_LOCK is set to a private folder)
+
+#include "store/dbscript.h"
+#include "store/opener.h"
+#include "store/servicebuilder.h"
+#include "store/tdm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+using namespace norva;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void drain(QSqlQuery q)
+{
+    while (q.next()) {
+    }
+}
+
+// The statements the program's opening runs, on plain connections.
+void rawOpening(const QString &dir)
+{
+    Database work(QStringLiteral("raw-work"));
+    Database service(QStringLiteral("raw-service"));
+    work.open(dir + QStringLiteral("/2TP_DATA.FDB"));
+    service.open(dir + QStringLiteral("/2TP_SERVICE.FDB"));
+    drain(work.exec(QStringLiteral("select version from files where filename = '2TP_DATA.FDB'")));
+    drain(work.exec(QStringLiteral("select \"_ID_FILE\" from FILES where upper(FILENAME) = upper(?) "
+                                   "and ( (upper(FILEPATH) is null) OR (FILEPATH  = '') )"),
+                    {BaseOpener::kExecutableName}));
+    drain(service.exec(QStringLiteral("select * from SERVICE_TABLE")));
+    drain(work.exec(QStringLiteral("select \"_ID_FILE\" from FILES where upper(FILENAME) = upper(?)"),
+                    {TDM::kServiceFile}));
+    work.userTables();
+    service.userTables();
+    drain(service.exec(QStringLiteral("select * from SERVICE_TABLE")));
+    drain(work.exec(QStringLiteral("select *  from Organizations order by \"_ID_ORG\" ASC")));
+}
+
+void programOpening(const QString &dir)
+{
+    TDM dm(dir);
+    const OpenResult r = BaseOpener(dm).open();
+    if (r.status != OpenResult::Status::Ok)
+        qFatal("opening failed: %s", qPrintable(r.cause));
+    dm.openOrgList();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir lock;
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
+    const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 30;
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    const QString src = QStringLiteral(NORVA_SOURCE_DIR);
+    createDatabaseFromScript(dir.path() + QStringLiteral("/2TP_DATA.FDB"), src + QStringLiteral("/db/work.sql"));
+    ServiceBuilder(src + QStringLiteral("/db/service.sql"), src + QStringLiteral("/db/catalogs"))
+        .build(dir.path() + QStringLiteral("/2TP_SERVICE.FDB"));
+    {
+        Database db(QStringLiteral("seed"));
+        db.open(dir.path() + QStringLiteral("/2TP_DATA.FDB"));
+        for (int i = 0; i < 50; ++i)
+            db.exec(QStringLiteral("insert into Organizations (Name) values (?)"),
+                    {QStringLiteral("Организация %1").arg(i)});
+    }
+
+    std::vector<double> program, raw;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        programOpening(dir.path());
+        program.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        rawOpening(dir.path());
+        raw.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double p = median(program), r = median(raw);
+    out << "runs: " << runs << "\n"
+        << "connectToBase (program): median " << QString::number(p, 'f', 2) << " ms\n"
+        << "raw open + same statements: median " << QString::number(r, 'f', 2) << " ms\n"
+        << "ratio: " << QString::number(p / r, 'f', 2) << "\n";
+    return 0;
+}

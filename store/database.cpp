@@ -1,0 +1,217 @@
+#include "store/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QStandardPaths>
+
+namespace norva {
+
+void prepareEmbeddedEngine()
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        // The engine creates only the last level of the folder, and only when
+        // its parent exists.
+        QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK"));
+        return;
+    }
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath() + QStringLiteral("/norvalink-") + qEnvironmentVariable("USER");
+    const QString lockDir = base + QStringLiteral("/norvalink-2tp/firebird-lock");
+    QDir().mkpath(lockDir);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));
+}
+
+Database::Database(const QString &connectionName) : m_name(connectionName)
+{
+    if (!QSqlDatabase::contains(m_name))
+        QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
+}
+
+Database::~Database()
+{
+    close();
+    // removeDatabase warns while a handle is alive; the scope ends ours first.
+    { QSqlDatabase db = QSqlDatabase::database(m_name, false); db = QSqlDatabase(); }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Database::open(const QString &absolutePath)
+{
+    close();
+    m_path = absolutePath;
+    const QFileInfo fi(absolutePath);
+    if (!fi.exists())
+        throw DbError(QStringLiteral("Файл не найден: %1").arg(absolutePath), DbError::Kind::Missing);
+    if (fi.isDir())
+        throw DbError(QStringLiteral("На месте файла базы данных находится папка: %1").arg(absolutePath),
+                      DbError::Kind::NotADatabase);
+    if (fi.size() == 0)
+        throw DbError(QStringLiteral("Файл базы данных пуст: %1").arg(absolutePath),
+                      DbError::Kind::NotADatabase);
+
+    QSqlDatabase db = handle();
+    db.setDatabaseName(absolutePath);
+    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setPassword(QString());
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open()) {
+        const QString text = db.lastError().databaseText().isEmpty() ? db.lastError().text()
+                                                                     : db.lastError().databaseText();
+        db.close();
+        throw DbError(text, classify(text));
+    }
+}
+
+void Database::close()
+{
+    QSqlDatabase db = handle();
+    if (db.isValid() && db.isOpen()) {
+        if (m_inTransaction)
+            db.rollback();
+        db.close();
+    }
+    m_inTransaction = false;
+}
+
+bool Database::isOpen() const
+{
+    const QSqlDatabase db = handle();
+    return db.isValid() && db.isOpen();
+}
+
+DbError::Kind Database::classify(const QString &t)
+{
+    if (t.contains(QLatin1String("already opened"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("lock manager"), Qt::CaseInsensitive))
+        return DbError::Kind::Locked;
+    if (t.contains(QLatin1String("No such file"), Qt::CaseInsensitive))
+        return DbError::Kind::Missing;
+    if (t.contains(QLatin1String("not a valid database"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("unsupported on-disk structure"), Qt::CaseInsensitive))
+        return DbError::Kind::NotADatabase;
+    if (t.contains(QLatin1String("corrupt"), Qt::CaseInsensitive))
+        return DbError::Kind::Corrupt;
+    if (t.contains(QLatin1String("permission"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("read-only"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive))
+        return DbError::Kind::NoAccess;
+    return DbError::Kind::Other;
+}
+
+QSqlQuery Database::prepare(const QString &sql)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("Нет соединения с базой данных."));
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        const QString text = q.lastError().databaseText().isEmpty() ? q.lastError().text()
+                                                                    : q.lastError().databaseText();
+        throw DbError(text, classify(text));
+    }
+    return q;
+}
+
+void Database::run(QSqlQuery &q, const QString &sql)
+{
+    // The driver reports a failed automatic commit only through lastError().
+    if (!q.exec() || q.lastError().isValid()) {
+        const QString text = q.lastError().databaseText().isEmpty() ? q.lastError().text()
+                                                                    : q.lastError().databaseText();
+        throw DbError(text.isEmpty() ? QStringLiteral("Ошибка выполнения запроса: %1").arg(sql) : text,
+                      classify(text));
+    }
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = prepare(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    run(q, sql);
+    return q;
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantMap &named)
+{
+    QSqlQuery q = prepare(sql);
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    run(q, sql);
+    return q;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = exec(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QStringList Database::userTables()
+{
+    QStringList names;
+    QSqlQuery q = exec(QStringLiteral(
+        "select rdb$relation_name from rdb$relations "
+        "where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"));
+    while (q.next())
+        names << q.value(0).toString().trimmed();
+    return names;
+}
+
+void Database::beginTransaction()
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("Нет соединения с базой данных."));
+    if (!handle().transaction())
+        throw DbError(handle().lastError().text());
+    m_inTransaction = true;
+}
+
+void Database::commit()
+{
+    m_inTransaction = false;
+    QSqlDatabase db = handle();
+    if (!db.commit())
+        throw DbError(db.lastError().databaseText().isEmpty() ? db.lastError().text()
+                                                              : db.lastError().databaseText());
+}
+
+void Database::rollback()
+{
+    m_inTransaction = false;
+    handle().rollback();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done && m_db.inTransaction())
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_db.commit();
+}
+
+QString textOf(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}
+
+} // namespace norva

@@ -1,0 +1,61 @@
+#include "store/tdm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace norva {
+
+const QString TDM::kWorkFile = QStringLiteral("2TP_DATA.FDB");
+const QString TDM::kServiceFile = QStringLiteral("2TP_SERVICE.FDB");
+
+namespace {
+int g_instance = 0;
+
+QString generatorQuery(Generator g)
+{
+    switch (g) {
+    case Generator::Table2TP:
+        return QStringLiteral("select GEN_ID(GEN_ID_2TP, 1)  From RDB$DATABASE");
+    case Generator::Table2TPQ:
+        return QStringLiteral("select GEN_ID(GEN_ID_2TPQ, 1) From RDB$DATABASE");
+    case Generator::Garbage:
+        return QStringLiteral("select GEN_ID(GEN_ID_GARBAGE, 1) From RDB$DATABASE");
+    case Generator::Files:
+        return QStringLiteral("select GEN_ID(GEN_ID_FILES, 1) From RDB$DATABASE");
+    }
+    return {};
+}
+} // namespace
+
+TDM::TDM(const QString &appDir, QObject *parent)
+    : QObject(parent)
+    , ConnectionData(QStringLiteral("norva-data-%1").arg(++g_instance))
+    , ConnectionService(QStringLiteral("norva-service-%1").arg(g_instance))
+    , DataSetOrg(ConnectionData, QStringLiteral("_ID_ORG"), QStringLiteral("NAME"))
+    , DataSetOrgYears(ConnectionData, QStringLiteral("_ID_YEAR"), QStringLiteral("YEAR"))
+    , m_appDir(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir)
+{
+    log.setFolder(m_appDir);
+}
+
+TDM::~TDM() = default;
+
+QString TDM::filePath(const QString &fileName) const
+{
+    return QDir(m_appDir).absoluteFilePath(fileName);
+}
+
+void TDM::openOrgList()
+{
+    DataSetOrg.open(QStringLiteral("select *  from Organizations order by \"_ID_ORG\" ASC"));
+}
+
+int TDM::nextId(Generator g)
+{
+    const QVariant v = ConnectionData.scalar(generatorQuery(g));
+    if (!v.isValid())
+        throw DbError(QStringLiteral("Генератор не вернул значение."));
+    return v.toInt();
+}
+
+} // namespace norva

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/core/applog.h"
+#include "store/database.h"
+#include "store/keyedlist.h"
+
+#include <QObject>
+
+namespace norva {
+
+/// Generators of the work database that hand out row identifiers.
+enum class Generator { Table2TP, Table2TPQ, Garbage, Files };
+
+/// The data module: both connections and the rules applied when rows are saved.
+class TDM : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString kWorkFile;    ///< "2TP_DATA.FDB"
+    static const QString kServiceFile; ///< "2TP_SERVICE.FDB"
+
+    /// \a appDir is the folder of the database files (the executable's by default).
+    explicit TDM(const QString &appDir = QString(), QObject *parent = nullptr);
+    ~TDM() override;
+
+    QString appDir() const { return m_appDir; }
+    /// Absolute path of \a fileName in the program's folder.
+    QString filePath(const QString &fileName) const;
+
+    Database ConnectionData;
+    Database ConnectionService;
+    AppLog log;
+
+    /// The organisation register, keyed by "_ID_ORG".
+    KeyedListModel DataSetOrg;
+    /// The current organisation's years, keyed by "_ID_YEAR".
+    KeyedListModel DataSetOrgYears;
+
+    /// Opens the organisation register in the order of creation.
+    void openOrgList();
+
+    /// Identifier rule: the next value of \a g (each call advances it by one).
+    int nextId(Generator g);
+
+    /// Flags used by the waste-table events; all false at creation.
+    bool loading = false;
+    bool inserting = false;
+    bool building = false;
+    bool carrying = false;
+
+private:
+    QString m_appDir;
+};
+
+} // namespace norva

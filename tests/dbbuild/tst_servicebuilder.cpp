@@ -1,0 +1,296 @@
+#include "catalogfixture.h"
+
+#include "store/database.h"
+#include "store/servicebuilder.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace norva;
+using norva::test::writeFile;
+using norva::test::writeSmallCatalogs;
+
+namespace {
+
+const QString serviceScript = QStringLiteral(NORVA_SOURCE_DIR "/db/service.sql");
+
+/// Windows-1251 for ASCII, А–я, Ё/ё and №: enough for the fixtures.
+QByteArray toCp1251(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            out += char(u);
+        else if (u >= 0x0410 && u <= 0x044F)
+            out += char(0xC0 + (u - 0x0410));
+        else if (u == 0x0401)
+            out += char(0xA8);
+        else if (u == 0x0451)
+            out += char(0xB8);
+        else if (u == 0x2116)
+            out += char(0xB9);
+        else
+            out += '?';
+    }
+    return out;
+}
+
+/// Region, heading, district, heading inside the district, village council,
+/// its rural-settlement heading (section 2, same code) and two settlements;
+/// the last line has lost its leading zeros and carries ; and "" in quotes.
+QByteArray rosstatFixture()
+{
+    const QString text = QStringLiteral(
+        "Ter;Kod1;Kod2;Kod3;Razdel;Name1;Centrum;NomDescr;NomAkt;Status;DateUtv;DateVved\r\n"
+        "\"01\";\"000\";\"000\";\"000\";\"1\";\"Алтайский край\";\"г Барнаул\";\"\";\"1/2003\";\"0\";\"\";\"\"\r\n"
+        "\"01\";\"200\";\"000\";\"000\";\"1\";\"Районы Алтайского края/\";\"\";\"\";\"\";\"0\";\"\";\"\"\r\n"
+        "\"01\";\"201\";\"000\";\"000\";\"1\";\"Алейский район\";\"г Алейск\";\"Изм.\r\nописание в две строки\";\"\";\"0\";\"\";\"\"\r\n"
+        "\"01\";\"201\";\"800\";\"000\";\"1\";\"Сельсоветы Алейского района/\";\"\";\"\";\"\";\"0\";\"\";\"\"\r\n"
+        "\"01\";\"201\";\"804\";\"000\";\"1\";\"Дружбинский\";\"п Дружба\";\"\";\"\";\"0\";\"\";\"\"\r\n"
+        "\"01\";\"201\";\"804\";\"000\";\"2\";\"Сельские населенные пункты, входящие в состав Дружбинского сельсовета/\";\"\";\"\";\"\";\"0\";\"\";\"\"\r\n"
+        "\"01\";\"201\";\"804\";\"001\";\"2\";\"поселок Дружба\";\"\";\"\";\"\";\"0\";\"\";\"\"\r\n"
+        "1;201;804;2;2;\"село \"\"Ёлкино\"\"; бывш. №2\";;;;0;;\r\n");
+    return toCp1251(text);
+}
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class TestServiceBuilder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void realCatalogs_data();
+    void realCatalogs();
+    void serviceTablesAndReadOnly();
+
+    void rosstatReader_data();
+    void rosstatReader();
+    void rosstatBuild();
+
+    void malformedInput_data();
+    void malformedInput();
+
+private:
+    QTemporaryDir m_dir;
+    Database *m_service = nullptr;
+};
+
+void TestServiceBuilder::initTestCase()
+{
+    prepareEmbeddedEngine();
+    QVERIFY(m_dir.isValid());
+    const QString path = m_dir.filePath(QStringLiteral("2TP_SERVICE.FDB"));
+    QElapsedTimer timer;
+    timer.start();
+    const ServiceBuildResult r = ServiceBuilder(serviceScript, QStringLiteral(NORVA_CATALOG_DIR)).build(path);
+    qInfo("service database built in %lld ms", static_cast<long long>(timer.elapsed()));
+    QCOMPARE(r.fkko, 9100);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".building")));
+    m_service = new Database(QStringLiteral("service"));
+    m_service->open(path);
+}
+
+void TestServiceBuilder::cleanupTestCase()
+{
+    delete m_service;
+}
+
+void TestServiceBuilder::realCatalogs_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("expected");
+
+    auto row = [](const char *name, const char *query, const char *expected) {
+        QTest::newRow(name) << QString::fromUtf8(query) << QString::fromUtf8(expected);
+    };
+    row("FKKO rows", "select count(*) from DirGarbage", "9100");
+    row("OKATO rows", "select count(*) from OKATO", "86");
+    row("OKOGU rows", "select count(*) from OKOGU", "253");
+    row("version", "select SPR_VERSION from SERVICE_TABLE", "2026.3.25.1");
+    row("one version row", "select count(*) from SERVICE_TABLE", "1");
+    row("class of a waste", "select CLASS_DANGER from DirGarbage where FKKO = '11101011495'", "5");
+    row("class of a heading", "select CLASS_DANGER from DirGarbage where FKKO = '10000000000'", "0");
+    row("name", "select NAME from DirGarbage where FKKO = '11101011495'",
+        "Семена зерновых, зернобобовых, масличных, овощных, бахчевых, корнеплодных культур непротравленные "
+        "с истекшим сроком годности");
+    row("longest name whole", "select max(char_length(NAME)) from DirGarbage", "289");
+    row("no blanks in codes", "select count(*) from DirGarbage where FKKO containing ' ' or char_length(FKKO) <> 11",
+        "0");
+    row("classes by text", "select count(*) from DirGarbage where CLASS_DANGER = '4'", "3463");
+    row("OKATO region", "select Name || '|' || Type || '|' || Place from OKATO where Code = '01000000000'",
+        "Алтайский край|2|г Барнаул");
+    row("OKATO prefix search", "select count(*) from OKATO where Code like '45%' and Type in (2, 3, 4)", "1");
+    row("OKOGU short name", "select SHORTNAME from OKOGU where POSITIONCODE = '1310500'", "МВД России");
+    row("OKOGU keys", "select count(distinct \"_ID_OKOGU\") from OKOGU where SECTION = 1", "253");
+}
+
+void TestServiceBuilder::realCatalogs()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    QCOMPARE(m_service->scalar(query).toString().trimmed(), expected);
+}
+
+void TestServiceBuilder::serviceTablesAndReadOnly()
+{
+    QStringList tables = m_service->userTables();
+    for (QString &t : tables)
+        t = t.toUpper();
+    for (const char *name : {"DANGERGROUP", "DIRGARBAGE", "GARBAGE", "OKATO", "OKOGU", "SERVICE_TABLE"})
+        QVERIFY2(tables.contains(QLatin1String(name)), name);
+    QVERIFY_THROWS_EXCEPTION(DbError, m_service->exec(QStringLiteral(
+                                          "insert into SERVICE_TABLE (SPR_VERSION) values ('1.0.0.0')")));
+    QCOMPARE(m_service->scalar(QStringLiteral("select count(*) from SERVICE_TABLE")).toInt(), 1);
+}
+
+void TestServiceBuilder::rosstatReader_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("razdel");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("place");
+
+    auto row = [](int index, const char *code, int razdel, const char *name, int type, const char *place) {
+        QTest::addRow("%d %s/%d", index, code, razdel)
+            << index << QString::fromUtf8(code) << razdel << QString::fromUtf8(name) << type
+            << QString::fromUtf8(place);
+    };
+    row(0, "01000000000", 1, "Алтайский край", 2, "г Барнаул");
+    row(1, "01200000000", 1, "Районы Алтайского края", 3, "");
+    row(2, "01201000000", 1, "Алейский район", 4, "г Алейск");
+    row(3, "01201800000", 1, "Сельсоветы Алейского района", 5, "");
+    row(4, "01201804000", 1, "Дружбинский", 6, "п Дружба");
+    row(5, "01201804000", 2, "Сельские населенные пункты, входящие в состав Дружбинского сельсовета", 6, "");
+    row(6, "01201804001", 2, "поселок Дружба", 7, "");
+    row(7, "01201804002", 2, "село \"Ёлкино\"; бывш. №2", 7, "");
+}
+
+void TestServiceBuilder::rosstatReader()
+{
+    QFETCH(int, index);
+    QFETCH(QString, code);
+    QFETCH(int, razdel);
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    QFETCH(QString, place);
+
+    const QString path = m_dir.filePath(QStringLiteral("okato-rosstat.csv"));
+    QVERIFY(writeFile(path, rosstatFixture()));
+    const QVector<OkatoEntry> entries = ServiceBuilder::readRosstatOkato(path);
+    QCOMPARE(entries.size(), 8);
+    const OkatoEntry &e = entries.at(index);
+    QCOMPARE(e.code, code);
+    QCOMPARE(e.razdel, razdel);
+    QCOMPARE(e.name, name);
+    QCOMPARE(e.type, type);
+    QCOMPARE(e.place, place);
+}
+
+void TestServiceBuilder::rosstatBuild()
+{
+    const QString catalogs = m_dir.filePath(QStringLiteral("small"));
+    QVERIFY(writeSmallCatalogs(catalogs));
+    const QString rosstat = m_dir.filePath(QStringLiteral("okato-build.csv"));
+    QVERIFY(writeFile(rosstat, rosstatFixture()));
+    const QString path = m_dir.filePath(QStringLiteral("rosstat.fdb"));
+
+    ServiceBuilder builder(serviceScript, catalogs);
+    builder.setRosstatOkato(rosstat);
+    const ServiceBuildResult r = builder.build(path);
+    QCOMPARE(r.okato, 8);
+    QCOMPARE(r.sprVersion, QStringLiteral("2024.1.9.1"));
+
+    Database db(QStringLiteral("rosstat"));
+    db.open(path);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from OKATO")).toInt(), 8);
+    QCOMPARE(db.scalar(QStringLiteral("select list(Razdel) from (select Razdel from OKATO "
+                                      "where Code = '01201804000' order by Razdel)"))
+                 .toString(),
+             QStringLiteral("1,2"));
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from OKATO where Code like '01201%' and Type in (2, 3, 4)"))
+                 .toInt(),
+             1);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from DirGarbage")).toInt(), 3);
+}
+
+void TestServiceBuilder::malformedInput_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("rosstat");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("fkko missing") << QStringLiteral("fkko.tsv") << QByteArray() << false
+                                  << QStringLiteral("Не найден файл каталога «%1/fkko.tsv».");
+    QTest::newRow("fkko extra column")
+        << QStringLiteral("fkko.tsv") << QByteArray("code\tname\n1 00 000 00 00 0\tА\n1 11 010 11 49 5\tБ\tлишнее\n") << false
+        << QStringLiteral("Файл «%1/fkko.tsv», строка 3: ожидается столбцов: 2, найдено: 3.");
+    QTest::newRow("fkko damaged code")
+        << QStringLiteral("fkko.tsv") << QByteArray("code\tname\n2 21 \xC2\xA0" "2 11 20 5\tОтходы\n") << false
+        << QStringLiteral("Файл «%1/fkko.tsv», строка 2: неверный код ФККО «2 21 \u00A02 11 20 5».");
+    QTest::newRow("fkko duplicate code")
+        << QStringLiteral("fkko.tsv") << QByteArray("code\tname\n1 11 010 11 49 5\tА\n1 11 010 11 49 5\tБ\n") << false
+        << QStringLiteral("Файл «%1/fkko.tsv», строка 3: код «1 11 010 11 49 5» уже встречался в строке 2.");
+    QTest::newRow("okogu header")
+        << QStringLiteral("okogu.tsv") << QByteArray("section\tcode\tname\n1\t1000000\tА\n") << false
+        << QStringLiteral("Файл «%1/okogu.tsv», строка 1: заголовок «section code name» не совпадает "
+                          "с ожидаемым «section code name short_name caption».");
+    QTest::newRow("okato not utf-8")
+        << QStringLiteral("okato.tsv") << QByteArray("code\tname\ttype\tplace\n01000000000\t\xC0\xEB\xF2\xE0\xE9\t2\t\n") << false
+        << QStringLiteral("Файл «%1/okato.tsv» не в кодировке UTF-8.");
+    QTest::newRow("rosstat short line")
+        << QStringLiteral("rosstat.csv") << toCp1251(QStringLiteral("01;000;000;000;1;Алтайский край;г Барнаул;;;0;;\n01;200;000\n"))
+        << true << QStringLiteral("Файл «%1/rosstat.csv», строка 2: ожидается столбцов: 12, найдено: 3.");
+    QTest::newRow("rosstat letter in code")
+        << QStringLiteral("rosstat.csv") << toCp1251(QStringLiteral("01;000;000;000;1;Край;;;;0;;\n01;2O0;000;000;1;Район;;;;0;;\n"))
+        << true << QStringLiteral("Файл «%1/rosstat.csv», строка 2: неверный код ОКАТО «01;2O0;000;000».");
+}
+
+void TestServiceBuilder::malformedInput()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, rosstat);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString catalogs = dir.filePath(QStringLiteral("catalogs"));
+    QVERIFY(writeSmallCatalogs(catalogs));
+    const QString target = catalogs + QLatin1Char('/') + file;
+    if (content.isNull())
+        QVERIFY(QFile::remove(target));
+    else
+        QVERIFY(writeFile(target, content));
+
+    const QString output = dir.filePath(QStringLiteral("2TP_SERVICE.FDB"));
+    QVERIFY(writeFile(output, "previous"));
+
+    ServiceBuilder builder(serviceScript, catalogs);
+    if (rosstat)
+        builder.setRosstatOkato(target);
+    try {
+        builder.build(output);
+        QFAIL("no error");
+    } catch (const CatalogError &e) {
+        QCOMPARE(e.message(), message.arg(QDir::toNativeSeparators(catalogs)));
+    }
+    QCOMPARE(readText(output), QStringLiteral("previous"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("2TP_SERVICE.FDB")});
+}
+
+QTEST_GUILESS_MAIN(TestServiceBuilder)
+#include "tst_servicebuilder.moc"

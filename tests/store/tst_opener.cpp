@@ -1,0 +1,299 @@
+#include "store/opener.h"
+#include "support/dbfixture.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+using namespace norva;
+using norva::test::DbFixture;
+
+class TestOpener : public QObject
+{
+    Q_OBJECT
+
+    static QStringList columns(DbFixture &f, const QString &table)
+    {
+        Database db(QUuid::createUuid().toString());
+        db.open(f.path(TDM::kWorkFile));
+        QStringList names;
+        QSqlQuery q = db.exec(QStringLiteral(
+            "select rdb$field_name from rdb$relation_fields where rdb$relation_name = ?"), {table});
+        while (q.next())
+            names << q.value(0).toString().trimmed();
+        return names;
+    }
+
+private slots:
+    void goodPairOpensAndRecordsVersions()
+    {
+        DbFixture f;
+        f.createWork();
+        f.createService();
+        TDM dm(f.dir.path());
+        const OpenResult r = BaseOpener(dm).open();
+        QCOMPARE(r.status, OpenResult::Status::Ok);
+        QVERIFY(dm.ConnectionData.isOpen());
+        QVERIFY(dm.ConnectionService.isOpen());
+        QCOMPARE(r.catalogueVersion, QStringLiteral("2026.3.25.1"));
+        QCOMPARE(r.executableVersion, QStringLiteral(NORVA_VERSION));
+        QCOMPARE(textOf(dm.ConnectionData.scalar(QStringLiteral(
+                     "select VERSION from FILES where FILENAME = '2TP_SERVICE.FDB'"))),
+                 QStringLiteral("2026.3.25.1"));
+        QCOMPARE(textOf(dm.ConnectionData.scalar(QStringLiteral("select VERSION from FILES where FILENAME = ?"),
+                                                 {BaseOpener::kExecutableName})),
+                 QStringLiteral(NORVA_VERSION));
+    }
+
+    void badFilesAreReported_data()
+    {
+        QTest::addColumn<QString>("broken");   // which file is spoilt
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("causePart");
+        QTest::newRow("work missing") << TDM::kWorkFile << "missing" << "не найден";
+        QTest::newRow("service missing") << TDM::kServiceFile << "missing" << "не найден";
+        QTest::newRow("work empty") << TDM::kWorkFile << "empty" << "не является базой данных";
+        QTest::newRow("work garbage") << TDM::kWorkFile << "garbage" << "не является базой данных";
+        QTest::newRow("service garbage") << TDM::kServiceFile << "garbage" << "не является базой данных";
+        QTest::newRow("work is a folder") << TDM::kWorkFile << "folder" << "папка";
+        QTest::newRow("work damaged") << TDM::kWorkFile << "damaged" << "";
+    }
+    void badFilesAreReported()
+    {
+        QFETCH(QString, broken);
+        QFETCH(QString, how);
+        QFETCH(QString, causePart);
+        DbFixture f;
+        f.createWork();
+        f.createService();
+        QFile::remove(f.path(broken));
+        if (how == QLatin1String("empty"))
+            f.writeFile(broken, QByteArray());
+        else if (how == QLatin1String("garbage"))
+            f.writeFile(broken, QByteArray(20000, 'x'));
+        else if (how == QLatin1String("folder"))
+            QDir(f.dir.path()).mkdir(broken);
+        else if (how == QLatin1String("damaged")) {
+            // A real database whose header page is overwritten.
+            f.createWork();
+            QFile file(f.path(broken));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek(0);
+            file.write(QByteArray(1024, '\x5a'));
+        }
+        TDM dm(f.dir.path());
+        const OpenResult r = BaseOpener(dm).open();
+        QCOMPARE(r.status, OpenResult::Status::ConnectFailed);
+        QVERIFY2(r.cause.contains(f.path(broken)), qPrintable(r.cause));
+        QVERIFY2(r.cause.contains(causePart), qPrintable(r.cause));
+        // The work connection stays open when only the service file is bad.
+        QCOMPARE(dm.ConnectionData.isOpen(), broken == TDM::kServiceFile);
+    }
+
+    void secondCopyIsReportedAndNothingIsHarmed()
+    {
+        DbFixture f;
+        f.createWork();
+        f.createService();
+        f.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name) values ('Альфа')"));
+        // Another process holds the work file through the embedded engine.
+        QProcess other;
+        other.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"),
+                                                QStringLiteral("SYSDBA"), f.path(TDM::kWorkFile)});
+        QVERIFY(other.waitForStarted());
+        other.write("select count(*) from rdb$database;\n");
+        QTRY_VERIFY_WITH_TIMEOUT(other.bytesAvailable() > 0 || other.state() != QProcess::Running, 10000);
+
+        {
+            TDM dm(f.dir.path());
+            const OpenResult r = BaseOpener(dm).open();
+            QCOMPARE(r.status, OpenResult::Status::ConnectFailed);
+            QVERIFY2(r.cause.contains(QStringLiteral("другой запущенной копией")), qPrintable(r.cause));
+        }
+        other.write("quit;\n");
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(f.scalar(TDM::kWorkFile, QStringLiteral("select count(*) from Organizations")).toInt(), 1);
+    }
+
+    void upgradeFrom150AddsColumnsAndDefaults()
+    {
+        DbFixture f;
+        f.createWork(TDM::kWorkFile, DbFixture::source(QStringLiteral("tests/fixtures/work-1.5.0.0.sql")));
+        f.createService();
+        f.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name) values ('Старая')"));
+        QVERIFY(!f.scalar(TDM::kWorkFile, QStringLiteral("select count(*) from files")).toInt());
+
+        TDM dm(f.dir.path());
+        QCOMPARE(BaseOpener(dm).open().status, OpenResult::Status::Ok);
+        dm.ConnectionData.close();
+
+        QCOMPARE(textOf(f.scalar(TDM::kWorkFile, QStringLiteral(
+                     "select version from files where filename = '2TP_DATA.FDB'"))),
+                 QStringLiteral("2.0.0.0"));
+        const QStringList org = columns(f, QStringLiteral("ORGANIZATIONS"));
+        for (const char *c : {"SNAME", "FINDIVID", "SEP_DIV", "REG_DATE", "ADDJ_INDEX", "ADDJ_STREET", "ORG_SCALE"})
+            QVERIFY2(org.contains(QLatin1String(c)), c);
+        const QStringList years = columns(f, QStringLiteral("YEARS"));
+        for (const char *c : {"ADDJ_INDEX", "ADDJ_STREET", "EDOC_ID", "ROSPRIR"})
+            QVERIFY2(years.contains(QLatin1String(c)), c);
+        const QStringList objects = columns(f, QStringLiteral("OBJECTSNV"));
+        QVERIFY(objects.contains(QStringLiteral("ISOTHERSTORAGE")));
+        QVERIFY(objects.contains(QStringLiteral("ISOTHERBURIAL")));
+        QCOMPARE(textOf(f.scalar(TDM::kWorkFile, QStringLiteral(
+                     "select rdb$field_source from rdb$relation_fields where rdb$relation_name = 'OBJECTSNV' "
+                     "and rdb$field_name = 'ISOTHERSTORAGE'"))).trimmed(),
+                 QStringLiteral("BOOL"));
+
+        Database db(QStringLiteral("check"));
+        db.open(f.path(TDM::kWorkFile));
+        QSqlQuery q = db.exec(QStringLiteral("select FINDIVID, SEP_DIV, ORG_SCALE, SNAME, ADDJ_INDEX from ORGANIZATIONS"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QCOMPARE(q.value(1).toInt(), 0);
+        QCOMPARE(q.value(2).toInt(), 0);
+        QVERIFY(q.value(3).isNull());
+        QVERIFY(q.value(4).isNull());
+    }
+
+    void halfUpgradedCompletesAndCurrentIsUntouched_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("upgrades");
+        QTest::newRow("1.5.0.0 with SNAME present") << "1.5.0.0" << true;
+        QTest::newRow("2.0.0.0 with columns missing") << "2.0.0.0" << false;
+    }
+    void halfUpgradedCompletesAndCurrentIsUntouched()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, upgrades);
+        DbFixture f;
+        f.createWork(TDM::kWorkFile, DbFixture::source(QStringLiteral("tests/fixtures/work-1.5.0.0.sql")));
+        f.createService();
+        f.run(TDM::kWorkFile, QStringLiteral("alter table ORGANIZATIONS add SNAME varchar(150)"));
+        f.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name, SName) values ('Полу', 'П')"));
+        f.run(TDM::kWorkFile, QStringLiteral("insert into files (filename, version) values ('2TP_DATA.FDB', ?)"), {stored});
+
+        {
+            TDM dm(f.dir.path());
+            // A current database with missing tables still opens; the check reports it.
+            QVERIFY(BaseOpener(dm).open().status == OpenResult::Status::Ok);
+        }
+        const QStringList org = columns(f, QStringLiteral("ORGANIZATIONS"));
+        QCOMPARE(org.contains(QStringLiteral("FINDIVID")), upgrades);
+        QCOMPARE(org.contains(QStringLiteral("ORG_SCALE")), upgrades);
+        QCOMPARE(columns(f, QStringLiteral("OBJECTSNV")).contains(QStringLiteral("ISOTHERBURIAL")), upgrades);
+        QCOMPARE(textOf(f.scalar(TDM::kWorkFile, QStringLiteral("select SNAME from ORGANIZATIONS"))), QStringLiteral("П"));
+        if (upgrades)
+            QCOMPARE(f.scalar(TDM::kWorkFile, QStringLiteral("select ORG_SCALE from ORGANIZATIONS")).toInt(), 0);
+        QCOMPARE(textOf(f.scalar(TDM::kWorkFile, QStringLiteral(
+                     "select version from files where filename = '2TP_DATA.FDB'"))),
+                 QStringLiteral("2.0.0.0"));
+    }
+
+    void missingTables_data()
+    {
+        QTest::addColumn<QString>("dropWork");
+        QTest::addColumn<QString>("dropService");
+        QTest::addColumn<int>("status");
+        QTest::newRow("work table, service fine") << "OBJECTSNV" << "" << int(OpenResult::Status::WorkTableMissing);
+        QTest::newRow("both missing: only the work one counts") << "OBJECTSNV" << "OKOGU"
+                                                                 << int(OpenResult::Status::WorkTableMissing);
+        QTest::newRow("service table") << "" << "DANGERGROUP" << int(OpenResult::Status::ServiceTableMissing);
+    }
+    void missingTables()
+    {
+        QFETCH(QString, dropWork);
+        QFETCH(QString, dropService);
+        QFETCH(int, status);
+        DbFixture f;
+        f.createWork();
+        f.createService();
+        if (!dropWork.isEmpty())
+            f.run(TDM::kWorkFile, QStringLiteral("drop table %1").arg(dropWork));
+        if (!dropService.isEmpty())
+            f.run(TDM::kServiceFile, QStringLiteral("drop table %1").arg(dropService));
+        TDM dm(f.dir.path());
+        QCOMPARE(int(BaseOpener(dm).open().status), status);
+        QVERIFY(!dm.ConnectionData.isOpen());
+        QVERIFY(!dm.ConnectionService.isOpen());
+    }
+
+    void serviceSwap_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("briefVersion");
+        QTest::newRow("with updates.ini") << QByteArray("[2TP_Service]\nVersion=  2027.1.1.1  \n") << "2027.1.1.1";
+        QTest::newRow("without updates.ini") << QByteArray() << "";
+        QTest::newRow("damaged updates.ini") << QByteArray("\x00\xff[[[=\x01\n\xfe", 10) << "";
+    }
+    void serviceSwap()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, briefVersion);
+        DbFixture f;
+        f.createWork();
+        f.createService(TDM::kServiceFile, QStringLiteral("2026.3.25.1"));
+        f.createService(TDM::kServiceFile + QStringLiteral(".new"), QStringLiteral("2027.1.1.1"));
+        if (!ini.isEmpty())
+            f.writeFile(QStringLiteral("updates.ini"), ini);
+
+        TDM dm(f.dir.path());
+        dm.ConnectionData.open(f.path(TDM::kWorkFile));
+        BaseOpener opener(dm);
+        opener.serviceSwap();
+        QCOMPARE(textOf(dm.ConnectionData.scalar(QStringLiteral(
+                     "select VERSION from FILES where FILENAME = '2TP_SERVICE.FDB'"))),
+                 briefVersion);
+        QVERIFY(!QFile::exists(f.path(TDM::kServiceFile + QStringLiteral(".new"))));
+        QVERIFY(QFile::exists(f.path(TDM::kServiceFile + QStringLiteral(".OLD"))));
+
+        const OpenResult r = opener.open();
+        QCOMPARE(r.status, OpenResult::Status::Ok);
+        QCOMPARE(r.catalogueVersion, QStringLiteral("2027.1.1.1"));
+        QCOMPARE(textOf(dm.ConnectionData.scalar(QStringLiteral(
+                     "select VERSION from FILES where FILENAME = '2TP_SERVICE.FDB'"))),
+                 QStringLiteral("2027.1.1.1"));
+    }
+
+    void newServiceFileThatIsNotADatabase()
+    {
+        DbFixture f;
+        f.createWork();
+        f.createService();
+        f.writeFile(TDM::kServiceFile + QStringLiteral(".new"), QByteArray("not a database at all"));
+        TDM dm(f.dir.path());
+        const OpenResult r = BaseOpener(dm).open();
+        QCOMPARE(r.status, OpenResult::Status::ConnectFailed);
+        QVERIFY2(r.cause.contains(QStringLiteral(".OLD")), qPrintable(r.cause));
+        // The previous catalogue is kept and still opens.
+        QCOMPARE(textOf(f.scalar(TDM::kServiceFile + QStringLiteral(".OLD"),
+                                 QStringLiteral("select SPR_VERSION from SERVICE_TABLE"))),
+                 QStringLiteral("2026.3.25.1"));
+    }
+
+    void helpDocumentIsRenamedWithoutReplacing()
+    {
+        DbFixture f;
+        f.createWork();
+        f.createService();
+        const QString help = BaseOpener::kHelpFile;
+        f.writeFile(help + QStringLiteral(".new"), "new");
+        TDM dm(f.dir.path());
+        QCOMPARE(BaseOpener(dm).open().status, OpenResult::Status::Ok);
+        QVERIFY(!QFile::exists(f.path(help + QStringLiteral(".new"))));
+        QFile first(f.path(help));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray("new"));
+
+        f.writeFile(help + QStringLiteral(".new"), "newer");
+        QCOMPARE(BaseOpener(dm).open().status, OpenResult::Status::Ok);
+        QFile kept(f.path(help));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("new"));
+        QVERIFY(QFile::exists(f.path(help + QStringLiteral(".new"))));
+    }
+};
+
+QTEST_MAIN(TestOpener)
+#include "tst_opener.moc"
