@@ -48,6 +48,9 @@ public:
     std::unique_ptr<TFormExport> exportForm;
 };
 
+/// Registers the program's images (splash, banner).
+void initResources();
+
 /// The whole run: splash, windows, first show, event loop. Returns 0.
 int runProgram(Application &app);
 
