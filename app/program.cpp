@@ -41,6 +41,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 Program::Program(const QString &appDir)
 {
+    initResources();
     dm = std::make_unique<TDM>(appDir);
     mf = std::make_unique<TMF>(*dm);
     chooseOrg = std::make_unique<TFormChooseOrg>(*dm, *mf, mf.get());
@@ -78,6 +79,7 @@ int runProgram(Application &app)
 {
     try {
         installTerminationSignals();
+        initResources();
         TFormSplash splash;
         splash.show();
         splash.TimerSplash.start();
@@ -85,7 +87,6 @@ int runProgram(Application &app)
         QApplication::setApplicationName(QStringLiteral("Norvalink. 2-ТП (отходы)"));
 
         Program program;
-        program.mf->show();
         splash.close();
         if (!terminationRequested())
             program.mf->doFirstShow();

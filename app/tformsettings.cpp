@@ -109,12 +109,17 @@ void TFormSettings::load()
     }
 }
 
-void TFormSettings::apply()
+void TFormSettings::takeBoxes()
 {
     for (int i = 0; i < UserSettings::OptionCount; ++i) {
         const auto o = static_cast<UserSettings::Option>(i);
         m_settings.setValue(o, box(o)->isChecked());
     }
+}
+
+void TFormSettings::apply()
+{
+    takeBoxes();
     m_main.EnableChangeNotZero = m_settings.value(UserSettings::EnableChangeNotZero);
     m_main.annualGrid = m_settings.annualGrid();
     m_main.quarterlyGrid = m_settings.quarterlyGrid();
@@ -124,6 +129,7 @@ void TFormSettings::apply()
 
 void TFormSettings::save()
 {
+    takeBoxes();
     m_settings.save();
 }
 

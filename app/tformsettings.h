@@ -45,6 +45,7 @@ protected:
 private:
     void sB_AcceptClick();
     QCheckBox *box(UserSettings::Option o) const;
+    void takeBoxes();
 
     TMF &m_main;
     QLabel *m_commonCaption = nullptr;

@@ -39,6 +39,8 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     log.setEnabled(false);
     m_dm.log.setEnabled(false);
     m_offices = std::make_unique<SupervisoryOfficeDirectory>();
+    m_dm.DataSetGarb.setCurrentOrg([this] { return m_context.orgId; });
+    m_dm.DataSetGarb.setEnableChangeNotZero([this] { return EnableChangeNotZero; });
     buildRibbon();
     buildPages();
 
@@ -78,7 +80,8 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     pages->setCurrentIndex(0);
     ribbon->setCurrentTab(1);
 
-    // Created visible but fully transparent until an organisation is chosen.
+    // Kept out of sight (fully transparent, not shown: window managers without
+    // compositing ignore opacity) until an organisation is chosen.
     setWindowOpacity(0.0);
     resize(1100, 720);
 }

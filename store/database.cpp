@@ -16,7 +16,10 @@ void prepareEmbeddedEngine()
         QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK"));
         return;
     }
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // The user's runtime folder when the session has one, else the user's cache.
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        base.clear();
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (base.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "app/core/applog.h"
 #include "store/database.h"
+#include "store/garbagemodel.h"
 #include "store/keyedlist.h"
 
 #include <QObject>
@@ -35,6 +36,8 @@ public:
     KeyedListModel DataSetOrg;
     /// The current organisation's years, keyed by "_ID_YEAR".
     KeyedListModel DataSetOrgYears;
+    /// The current organisation's own wastes (GARBAGE).
+    GarbageModel DataSetGarb{*this};
 
     /// Opens the organisation register in the order of creation.
     void openOrgList();
