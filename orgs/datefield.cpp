@@ -46,7 +46,8 @@ DateField::DateField(QWidget *parent) : QWidget(parent)
 
 void DateField::setDate(const QDate &date)
 {
-    const QDate d = date.isValid() ? qMax(date, m_calendar->minimumDate()) : QDate();
+    // A stored date is shown as it is; the minimum only limits the calendar.
+    const QDate d = date.isValid() ? date : QDate();
     m_text->setText(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString());
     if (d == m_date)
         return;

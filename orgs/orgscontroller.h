@@ -17,6 +17,8 @@ class TDM;
 class TFormAddYear;
 class TFormChooseYear;
 class TFormDeleteYear;
+class YearPanel;
+class YearsListView;
 
 /// The main window's controls that the organisation and year commands use.
 struct OrgsControls
@@ -80,6 +82,19 @@ public:
     // Year panel (orgscontroller.cpp).
     /// Fills the four organisation header fields of the year panel.
     void setOrgHeader(const QString &name, const QString &sname, const QString &inn, const QString &kpp);
+    YearPanel *yearPanel() const { return m_yearPanel; }
+    /// The main window's years list `DBLookupListOrgYears` (display only).
+    YearsListView *yearsList() const { return m_yearsList; }
+    /// `sPanelYearsList`: a mouse press on it runs the command of sB_changeYear.
+    QWidget *yearsListPanel() const { return m_sPanelYearsList; }
+    /// "Принять" of the add-year dialog.
+    void b_applyAddYearClick();
+    /// "Выбрать" (or a double click) of the choose-year dialog.
+    void sB_chooseClick();
+    /// "Удалить" of the delete-year dialog.
+    void sB_deleteClick();
+    /// Writes the three burial-object fields to their year row when they are being edited.
+    void postBurialFields();
 
 private:
     TDM &m_dm;
@@ -93,8 +108,25 @@ private:
     QVariant m_yearKey;
 
     // --- organisation panel (orgcommands.cpp) ---
+    /// Places the panel into the page "Организация"; runs as the member is initialised.
+    class OrgPanel *buildOrgPanel();
+    class OrgPanel *m_orgPanel = buildOrgPanel();
 
     // --- year panel (orgscontroller.cpp) ---
+    void buildYearPage();
+    void showBurialFields();
+    void markBurialFields();
+    void burialEdited(int field);
+    void yearCursorMoved();
+
+    YearPanel *m_yearPanel = nullptr;
+    YearsListView *m_yearsList = nullptr;
+    QWidget *m_sPanelYearsList = nullptr;
+    QVariant m_burialRowKey;     ///< year row whose burial fields are being edited
+    bool m_burialEditing = false;
+    bool m_burialLoading = false;
+    bool m_burialPosting = false;
+    bool m_burialNull[3] = {false, false, false}; ///< loaded NULL and untouched since
 };
 
 } // namespace norva

@@ -80,6 +80,14 @@ TFormChooseOrg::TFormChooseOrg(TDM &dm, MainWindowPort &main, QWidget *parent)
         m_key = m_dm.DataSetOrg.currentKey();
         chooseOrg();
     });
+    // Keys move the highlight as a click does.
+    connect(DBLookupListBoxOrg->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &i) {
+                if (!i.isValid() || i.row() == m_dm.DataSetOrg.currentRow())
+                    return;
+                m_dm.DataSetOrg.setCurrentRow(i.row());
+                m_key = m_dm.DataSetOrg.currentKey();
+            });
     connect(&m_dm.DataSetOrg, &KeyedListModel::currentChanged, this, [this](int row) {
         syncViewToCursor(row);
         updateLabel();
@@ -144,6 +152,8 @@ void TFormChooseOrg::connectToBase()
     m_main.setCatalogueVersion(r.catalogueVersion);
     if (m_dm.DataSetOrg.hasCurrent())
         setKey(m_dm.DataSetOrg.currentKey());
+    if (!m_dm.DataSetGarb.isOpen())
+        m_dm.DataSetGarb.open(m_main.context().orgId);
 }
 
 void TFormChooseOrg::showEvent(QShowEvent *event)
@@ -226,9 +236,14 @@ void TFormChooseOrg::b_delOrgNameClick()
         for (const QVariant &y : years)
             db.exec(QStringLiteral("DELETE FROM ObjectsNV WHERE ID_Year=?"), {y});
         db.exec(QStringLiteral("DELETE FROM Years WHERE ID_Org=?"), {id});
-        m_dm.DataSetOrg.deleteCurrent(QStringLiteral("Organizations"));
+        db.exec(QStringLiteral("DELETE FROM Organizations WHERE \"_ID_ORG\"=?"), {id});
         tx.commit();
     }
+    // The list follows only what was committed: the next organisation, or the
+    // previous one when the last was deleted.
+    const int row = m_dm.DataSetOrg.currentRow();
+    m_dm.DataSetOrg.reopen();
+    m_dm.DataSetOrg.setCurrentRow(qMin(row, m_dm.DataSetOrg.rowCount() - 1));
     m_main.clearOrgInfo();
     if (m_dm.DataSetOrg.hasCurrent())
         setKey(m_dm.DataSetOrg.currentKey());

@@ -112,16 +112,4 @@ QVariant KeyedListModel::keyAt(int row) const
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).value(m_keyField) : QVariant();
 }
 
-void KeyedListModel::deleteCurrent(const QString &table)
-{
-    if (!hasCurrent())
-        return;
-    m_db.exec(QStringLiteral("delete from %1 where \"%2\" = ?").arg(table, m_keyField), {currentKey()});
-    const int row = m_current;
-    beginRemoveRows(QModelIndex(), row, row);
-    m_rows.removeAt(row);
-    endRemoveRows();
-    setCurrentRow(m_rows.isEmpty() ? -1 : qMin(row, int(m_rows.size()) - 1));
-}
-
 } // namespace norva

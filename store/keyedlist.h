@@ -45,10 +45,6 @@ public:
     QVariant value(const QString &field) const;
     QVariant keyAt(int row) const;
 
-    /// Deletes the current row with "delete from <table> where <key> = ?";
-    /// the cursor goes to the next row, or the previous one after the last.
-    void deleteCurrent(const QString &table);
-
 signals:
     void currentChanged(int row);
     void reopened();

@@ -1,0 +1,72 @@
+#include "orgs/tformorg.h"
+
+#include "app/core/mainwindowport.h"
+#include "app/core/messages.h"
+#include "orgs/orgpanel.h"
+#include "store/tdm.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace norva {
+
+TFormOrg::TFormOrg(TDM &dm, MainWindowPort &main, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_main(main)
+{
+    setWindowTitle(QStringLiteral("Данные организации"));
+    setModal(true);
+
+    panel = new OrgPanel(OrgPanel::Mode::Edit, this);
+    sb_apply = new QPushButton(QStringLiteral("Применить"), this);
+    sb_apply->setObjectName(QStringLiteral("sb_apply"));
+    sb_apply->setDefault(true);
+    sb_cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    sb_cancel->setObjectName(QStringLiteral("sb_cancel"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(sb_apply);
+    buttons->addWidget(sb_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addLayout(buttons);
+    resize(720, sizeHint().height());
+
+    connect(sb_apply, &QPushButton::clicked, this, &TFormOrg::sb_applyClick);
+    connect(sb_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(panel->EditOKATOButton, &QToolButton::clicked, this, &TFormOrg::pickOkato);
+}
+
+void TFormOrg::fill(const OrgRequisites &r)
+{
+    panel->setInfo(r);
+    panel->setCodes(r);
+}
+
+void TFormOrg::pickOkato()
+{
+    messenger().show({kCaptionMessage, MsgIcon::Information, MsgButtons::Ok,
+                      QStringLiteral("Выбор кода из классификатора ОКАТО пока недоступен."), {}},
+                     this);
+}
+
+void TFormOrg::sb_applyClick()
+{
+    const OrgRequisites r = panel->requisites();
+    if (r.nameMissing()) {
+        showError(kOrgNameMissing, this);
+        return;
+    }
+    const QStringList findings = r.findings();
+    if (!findings.isEmpty() && !askYesNo(findingsQuestion(findings), this))
+        return;
+    // A database error leaves the dialog open with the input; the
+    // application's handler reports it.
+    m_dm.ConnectionData.exec(r.updateStatement(), r.updateParams(m_main.context().orgId));
+    m_main.setStatusText(QStringLiteral("Данные организации изменены"));
+    accept();
+}
+
+} // namespace norva

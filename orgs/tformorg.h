@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace norva {
+
+class MainWindowPort;
+class OrgPanel;
+class TDM;
+struct OrgRequisites;
+
+/// "Данные организации": edits the current organisation's requisites and
+/// writes them back. Created for one use.
+class TFormOrg : public QDialog
+{
+    Q_OBJECT
+public:
+    TFormOrg(TDM &dm, MainWindowPort &main, QWidget *parent = nullptr);
+
+    /// Fills every control, the hidden codes included.
+    void fill(const OrgRequisites &r);
+
+    OrgPanel *panel = nullptr;
+    QPushButton *sb_apply = nullptr;
+    QPushButton *sb_cancel = nullptr;
+
+    /// Checks the input, asks about the findings and saves.
+    void sb_applyClick();
+
+private:
+    void pickOkato();
+
+    TDM &m_dm;
+    MainWindowPort &m_main;
+};
+
+} // namespace norva

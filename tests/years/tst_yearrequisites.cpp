@@ -1,0 +1,332 @@
+#include "yearsfixture.h"
+
+#include "orgs/tformorgyear.h"
+#include "orgs/yearpanel.h"
+#include "report/core/supervisoryoffice.h"
+#include "report/tformchooserpn.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace norva;
+using norva::test::ScriptedMessenger;
+using norva::test::YearsWorld;
+using norva::test::onNextModal;
+
+namespace {
+const QStringList kAllFindings = {
+    QStringLiteral("Поле {Индекс}: не заполнено"),
+    QStringLiteral("Поле {Адрес}: не заполнено"),
+    QStringLiteral("Поле {Улица}: не заполнено"),
+    QStringLiteral("Поле {Телефон}: не заполнено"),
+    QStringLiteral("Поле {Руководитель организации}: не заполнено"),
+    QStringLiteral("Поле {Код организации по ОКПО}: не заполнено"),
+    QStringLiteral("Поле {Код организации по ОКВЕД}: не заполнено"),
+    QStringLiteral("Поле {Код организации по ОКАТО}: не заполнено"),
+    QStringLiteral("Поле {Должность}: не заполнено"),
+    QStringLiteral("Поле {ФИО}: не заполнено"),
+    QStringLiteral("Поле {Номер телефона}: не заполнено"),
+    QStringLiteral("Поле {Дата заполнения}: не заполнено"),
+};
+
+/// Fills every field the findings look at.
+void fillAll(TFormOrgYear &d)
+{
+    d.OrgYearIndexEdit->setText(QStringLiteral("123456"));
+    d.OrgYearAdrEdit->setText(QStringLiteral("г. Тула"));
+    d.OrgYearStreetEdit->setText(QStringLiteral("ул. Ленина, 1"));
+    d.OrgYearTelEdit->setText(QStringLiteral("555-01"));
+    d.OrgYearDirEdit->setText(QStringLiteral("Д'Артаньян Ш."));
+    d.EditYearOKPO->setText(QStringLiteral("12345678"));
+    d.EditYearOKVED->setText(QStringLiteral("38.11"));
+    d.EditYearOKATO->setText(QStringLiteral("70401000000"));
+    d.EditYearCompilPost->setText(QStringLiteral("инженер"));
+    d.EditYearCompilName->setText(QStringLiteral("Сидоров С.С."));
+    d.EditYearCompilPhone->setText(QStringLiteral("555-02"));
+    d.setDocumentDate(QDate(2023, 12, 31));
+}
+} // namespace
+
+class TestYearRequisites : public QObject
+{
+    Q_OBJECT
+
+    struct OneYear : YearsWorld
+    {
+        int org = -1;
+        int year = -1;
+        OneYear()
+        {
+            org = addOrg(QStringLiteral("ООО \"Рога\""), QStringLiteral("ADDRESS, OKPO, OKFS, ADDJ_INDEX, DIRECTOR"),
+                         QStringLiteral("'пос. Орг', '87654321', '16', 654321, 'Орлов'"));
+            year = addYearRow(org, 2023);
+            files.run(TDM::kWorkFile, QStringLiteral("update Years set EDOC_ID='ID1', ROSPRIR=?, OKFS='99', OKOGU='4'"),
+                      {QStringLiteral("УРПН по Амурской области")});
+            start();
+            choose(org);
+        }
+        QVariant column(const char *c)
+        {
+            return value(QStringLiteral("select %1 from Years where \"_ID_YEAR\"=?").arg(QLatin1String(c)), {year});
+        }
+        std::unique_ptr<TFormOrgYear> dialog()
+        {
+            auto d = std::make_unique<TFormOrgYear>(db(), org, year, mf().offices());
+            d->load();
+            return d;
+        }
+    };
+
+private slots:
+    void emptyYearListsTwelveFindingsInOrder_data()
+    {
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::newRow("No") << MsgAnswer::No;
+        QTest::newRow("Yes") << MsgAnswer::Yes;
+    }
+    void emptyYearListsTwelveFindingsInOrder()
+    {
+        QFETCH(MsgAnswer, answer);
+        OneYear w;
+        w.db().exec(QStringLiteral("update Years set EDOC_ID=null, ROSPRIR=null, OKFS=null, OKOGU=null"));
+        auto d = w.dialog();
+        QVERIFY(!d->isDateChosen());
+        QCOMPARE(d->sYearDocDate->date(), QDate::currentDate()); // proposed, not chosen
+        QCOMPARE(d->findings(), kAllFindings);
+        w.messages.answers << answer;
+        d->sb_apply->click();
+        QCOMPARE(w.messages.shown.size(), 1);
+        const Message &m = w.messages.shown.at(0);
+        QCOMPARE(m.text, QStringLiteral("Обнаружены следующие ошибки:\n") + kAllFindings.join(QLatin1Char('\n'))
+                             + QStringLiteral("\n\nСохранить изменения?"));
+        QCOMPARE(m.caption, QStringLiteral("Сообщение"));
+        QCOMPARE(m.icon, MsgIcon::Warning);
+        QCOMPARE(m.buttons, MsgButtons::YesNo);
+        if (answer == MsgAnswer::No) {
+            QCOMPARE(d->result(), int(QDialog::Rejected));
+            QVERIFY(w.column("ADDRESS").isNull());
+        } else {
+            QCOMPARE(d->result(), int(QDialog::Accepted));
+            QVERIFY(w.column("ADDJ_INDEX").isNull());
+            QVERIFY(w.column("DOCUMENTDATE").isNull());
+            for (const char *c : {"ADDRESS", "OKPO", "ROSPRIR", "OKOGU", "COMPILERPHONE"}) {
+                QVERIFY2(!w.column(c).isNull(), c); // texts are written as empty texts
+                QCOMPARE(w.column(c).toString(), QString());
+            }
+        }
+    }
+
+    void findingsTrimOnlyIndexAndStreet()
+    {
+        OneYear w;
+        auto d = w.dialog();
+        fillAll(*d);
+        QVERIFY(d->findings().isEmpty());
+        d->OrgYearIndexEdit->setText(QStringLiteral("  "));
+        d->OrgYearStreetEdit->setText(QStringLiteral(" "));
+        d->OrgYearAdrEdit->setText(QStringLiteral(" "));
+        d->EditYearCompilName->setText(QStringLiteral("  "));
+        QCOMPARE(d->findings(), (QStringList{kAllFindings.at(0), kAllFindings.at(2)}));
+    }
+
+    void saveWritesTheRowUnchanged_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("index") << "101000" << QVariant(101000LL);
+        QTest::newRow("no index") << "" << QVariant();
+    }
+    void saveWritesTheRowUnchanged()
+    {
+        QFETCH(QString, index);
+        QFETCH(QVariant, stored);
+        OneYear w;
+        auto d = w.dialog();
+        QCOMPARE(d->OrgYearRpnEdit->text(), QStringLiteral("УРПН по Амурской области"));
+        fillAll(*d);
+        d->OrgYearIndexEdit->setText(index);
+        d->OrgYearRpnEdit->setText(QStringLiteral("УРПН по Тверской области"));
+        d->OrgYearDocIdEdit->setText(QStringLiteral("AB'12"));
+        d->sb_apply->click();
+        QCOMPARE(w.messages.shown.size(), index.isEmpty() ? 1 : 0);
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(w.column("ADDJ_INDEX").isNull(), stored.isNull());
+        if (!stored.isNull())
+            QCOMPARE(w.column("ADDJ_INDEX").toLongLong(), stored.toLongLong());
+        QCOMPARE(w.column("DIRECTOR").toString(), QStringLiteral("Д'Артаньян Ш."));
+        QCOMPARE(w.column("EDOC_ID").toString(), QStringLiteral("AB'12"));
+        QCOMPARE(w.column("ROSPRIR").toString(), QStringLiteral("УРПН по Тверской области"));
+        QCOMPARE(w.column("DOCUMENTDATE").toDate(), QDate(2023, 12, 31));
+        QCOMPARE(w.column("OKOGU").toString(), QStringLiteral("4")); // hidden codes go back unchanged
+        QCOMPARE(w.column("OKFS").toString(), QStringLiteral("99"));
+        QCOMPARE(w.column("COMPILEDFORMNAME").toString(), QStringLiteral("Сидоров С.С."));
+    }
+
+    void storedDateIsKeptWhenNoneIsChosen()
+    {
+        OneYear w;
+        w.db().exec(QStringLiteral("update Years set DOCUMENTDATE=?"), {QDate(2021, 5, 4)});
+        auto d = w.dialog();
+        QVERIFY(d->isDateChosen());
+        QCOMPARE(d->sYearDocDate->date(), QDate(2021, 5, 4));
+        QCOMPARE(d->sYearDocDate->minimumDate(), QDate(2000, 1, 1));
+        d->sb_apply->click();
+        QCOMPARE(w.column("DOCUMENTDATE").toDate(), QDate(2021, 5, 4));
+    }
+
+    void fillFromOrganisation_data()
+    {
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::newRow("OK") << MsgAnswer::Ok;
+        QTest::newRow("Cancel") << MsgAnswer::Cancel;
+    }
+    void fillFromOrganisation()
+    {
+        QFETCH(MsgAnswer, answer);
+        OneYear w;
+        auto d = w.dialog();
+        d->EditYearCompilName->setText(QStringLiteral("Сидоров"));
+        w.messages.answers << answer;
+        d->sB_fillYearFromOrg->click();
+        QCOMPARE(w.messages.shown.size(), 1);
+        QCOMPARE(w.messages.shown.at(0).text,
+                 QStringLiteral("При заполнении данных на основе инфомации по организации произойдет замена уже "
+                                "заполненных полей. Продолжить?"));
+        QCOMPARE(w.messages.shown.at(0).buttons, MsgButtons::OkCancel);
+        const bool filled = answer == MsgAnswer::Ok;
+        QCOMPARE(d->OrgYearAdrEdit->text(), filled ? QStringLiteral("пос. Орг") : QString());
+        QCOMPARE(d->OrgYearIndexEdit->text(), filled ? QStringLiteral("654321") : QString());
+        QCOMPARE(d->OrgYearDirEdit->text(), filled ? QStringLiteral("Орлов") : QString());
+        QCOMPARE(d->EditYearOKPO->text(), filled ? QStringLiteral("87654321") : QString());
+        QCOMPARE(d->EditYearOKFS->text(), filled ? QStringLiteral("16") : QStringLiteral("99"));
+        QCOMPARE(d->EditYearOKOGU->text(), filled ? QString() : QStringLiteral("4"));
+        // Not taken from the organisation.
+        QCOMPARE(d->OrgYearDocIdEdit->text(), QStringLiteral("ID1"));
+        QCOMPARE(d->OrgYearRpnEdit->text(), QStringLiteral("УРПН по Амурской области"));
+        QCOMPARE(d->EditYearCompilName->text(), QStringLiteral("Сидоров"));
+        QVERIFY(w.column("ADDRESS").isNull()); // nothing written before "Применить"
+        d->sb_cancel->click();
+        QVERIFY(w.column("ADDRESS").isNull());
+    }
+
+    void editYearSavesAndRefreshesThePanel()
+    {
+        OneYear w;
+        QCOMPARE(w.orgs().yearPanel()->OrgYearDocIdEdit->text(), QStringLiteral("ID1"));
+        bool seen = false;
+        onNextModal([&](QWidget *modal) {
+            auto *d = qobject_cast<TFormOrgYear *>(modal);
+            seen = d != nullptr;
+            if (!d)
+                return;
+            QCOMPARE(d->OrgYearNameEdit->text(), QStringLiteral("ООО \"Рога\""));
+            QVERIFY(d->OrgYearNameEdit->isReadOnly());
+            fillAll(*d);
+            d->sb_apply->click();
+        });
+        w.orgs().editYear();
+        QVERIFY(seen);
+        QCOMPARE(w.mf().statusMessage->text(), QStringLiteral("Данные организации изменены"));
+        YearPanel *panel = w.orgs().yearPanel();
+        QCOMPARE(panel->OrgYearDirEdit->text(), QStringLiteral("Д'Артаньян Ш."));
+        QCOMPARE(panel->sYearDocDate->text(), QStringLiteral("31.12.2023"));
+        QCOMPARE(panel->EditCompilPhone->text(), QStringLiteral("555-02"));
+        QCOMPARE(w.ctx().yearId, w.year);
+    }
+
+    void officeFieldTakesThePickersChoice_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("Выбрать") << true;
+        QTest::newRow("Закрыть") << false;
+    }
+    void officeFieldTakesThePickersChoice()
+    {
+        QFETCH(bool, accept);
+        OneYear w;
+        auto d = w.dialog();
+        onNextModal([&](QWidget *modal) {
+            auto *picker = qobject_cast<TFormChooseRpn *>(modal);
+            QVERIFY(picker);
+            QCOMPARE(picker->selectedShortName(), QStringLiteral("УРПН по Амурской области"));
+            picker->sLBRpn->setCurrentRow(0);
+            (accept ? picker->sb_apply : picker->sb_Close)->click();
+        });
+        d->sB_chooseRpn->click();
+        QCOMPARE(d->OrgYearRpnEdit->text(),
+                 accept ? QStringLiteral("ДРПН по Дальневосточному федеральному округу")
+                        : QStringLiteral("УРПН по Амурской области"));
+    }
+
+    void okatoButtonSaysThePickerIsNotThereYet()
+    {
+        OneYear w;
+        auto d = w.dialog();
+        QVERIFY(d->EditYearOKATO->isReadOnly());
+        d->sB_chooseOKATO->click();
+        QCOMPARE(w.messages.shown.size(), 1);
+        QCOMPARE(w.messages.shown.at(0).icon, MsgIcon::Information);
+        QVERIFY(d->EditYearOKATO->text().isEmpty());
+    }
+
+    void officePickerSortsAndPreselectsIgnoringCase()
+    {
+        SupervisoryOfficeDirectory offices;
+        TFormChooseRpn picker(offices);
+        QCOMPARE(picker.windowTitle(), QStringLiteral("Орган Росприроднадзора"));
+        QStringList names;
+        for (int i = 0; i < picker.sLBRpn->count(); ++i)
+            names << picker.sLBRpn->item(i)->text();
+        QCOMPARE(names.size(), 92);
+        for (int i = 1; i < names.size(); ++i)
+            QVERIFY2(names.at(i - 1).compare(names.at(i), Qt::CaseInsensitive) <= 0, qPrintable(names.at(i)));
+        const int spb = names.indexOf(QStringLiteral("УРПН по г. Санкт-Петербургу"));
+        QCOMPARE(names.at(spb - 1), QStringLiteral("УРПН по Воронежской области"));
+        QCOMPARE(names.at(spb + 1), QStringLiteral("УРПН по Еврейской автономной области"));
+
+        picker.preselect(QStringLiteral("урпн по амурской области"));
+        QCOMPARE(picker.selectedShortName(), QStringLiteral("УРПН по Амурской области"));
+    }
+
+    void officePickerRefusesAnEmptySelection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("unknown") << "УРПН по Луне";
+    }
+    void officePickerRefusesAnEmptySelection()
+    {
+        QFETCH(QString, text);
+        ScriptedMessenger messages;
+        SupervisoryOfficeDirectory offices;
+        TFormChooseRpn picker(offices);
+        bool stillOpen = false;
+        onNextModal([&](QWidget *) {
+            QCOMPARE(picker.selectedShortName(), QString());
+            picker.sb_apply->click();
+            stillOpen = picker.isVisible();
+            picker.sLBRpn->setCurrentRow(3);
+            picker.sb_apply->click();
+        });
+        QVERIFY(picker.chooseOffice(text));
+        QVERIFY(stillOpen);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Ни один элемент не выбран.")});
+        QCOMPARE(messages.shown.at(0).caption, QStringLiteral("Ошибка"));
+        QCOMPARE(messages.shown.at(0).icon, MsgIcon::Error);
+        QCOMPARE(picker.selectedShortName(), picker.sLBRpn->item(3)->text());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    norva::Application app(argc, argv);
+    TestYearRequisites test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_yearrequisites.moc"
