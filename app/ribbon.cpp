@@ -56,14 +56,30 @@ QToolButton *RibbonGroup::addButton(const QString &objectName, const QString &ca
 {
     auto *b = new QToolButton(this);
     b->setObjectName(objectName);
-    QString text = caption;
+    QString text = caption.trimmed();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    b->setText(text.trimmed());
+    // Long one-line captions go on two lines, as on any ribbon.
+    if (!text.contains(QLatin1Char('\n')) && text.size() > 12) {
+        int best = -1;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char(' ')
+                && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
+                best = i;
+        }
+        if (best > 0)
+            text[best] = QLatin1Char('\n');
+    }
+    b->setText(text);
     b->setIcon(icon);
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setMinimumWidth(74);
+    // Wide enough for the longest caption line, so the style never elides it.
+    int textWidth = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        textWidth = qMax(textWidth, b->fontMetrics().horizontalAdvance(line));
+    b->setMinimumWidth(qMax(74, textWidth + 18));
+    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     if (!hint.isEmpty())
         b->setToolTip(hint);
     m_row->addWidget(b);

@@ -83,7 +83,7 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     // Kept out of sight (fully transparent, not shown: window managers without
     // compositing ignore opacity) until an organisation is chosen.
     setWindowOpacity(0.0);
-    resize(1100, 720);
+    resize(1280, 800);
 }
 
 TMF::~TMF() = default;
@@ -179,7 +179,7 @@ void TMF::buildRibbon()
         e->setRange(0, 1e12);
         e->setButtonSymbols(QAbstractSpinBox::NoButtons);
         e->setToolTip(hint);
-        e->setMinimumWidth(90);
+        e->setFixedWidth(90);
         return e;
     };
     DBNumberEditEhNumber = makeNumber(QStringLiteral("DBNumberEditEhNumber"), 0,
@@ -199,7 +199,7 @@ void TMF::buildRibbon()
     sRB_exportToXML = g->addButton(QStringLiteral("sRB_exportToXML"), QStringLiteral("Сформировать отчет в XML"),
                                    ribbonIcon(QStringLiteral("XML"), kGreen));
     sB_OpenExcelDir = g->addButton(QStringLiteral("sB_OpenExcelDir"), QStringLiteral("Отрыть папку\r\nс отчетом"),
-                                   ribbonIcon(QStringLiteral("📂"), kAmber), QStringLiteral("Открыть папку, содержащую отчеты"));
+                                   ribbonIcon(QStringLiteral("↗"), kAmber), QStringLiteral("Открыть папку, содержащую отчеты"));
     g = ribbon->addGroup(form, QStringLiteral("Веб ресурсы"));
     sSB_openRPN = g->addButton(QStringLiteral("sSB_openRPN"), QStringLiteral("Веб портал РПН\r\nприема отчетности "),
                                ribbonIcon(QStringLiteral("W"), kBlue));

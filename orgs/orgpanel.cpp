@@ -1,6 +1,7 @@
 #include "orgs/orgpanel.h"
 
 #include "orgs/datefield.h"
+#include "orgs/readonlylook.h"
 #include "store/database.h"
 
 #include <QCheckBox>
@@ -33,17 +34,6 @@ void digitsOnly(QLineEdit *e, int maxDigits)
 {
     const QString pattern = maxDigits > 0 ? QStringLiteral("\\d{0,%1}").arg(maxDigits) : QStringLiteral("\\d*");
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
-}
-
-// A disabled group stays as readable as an enabled one.
-void keepContrastWhenDisabled(QWidget *w)
-{
-    QPalette p = w->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                                     QPalette::Base, QPalette::Button, QPalette::Window}) {
-        p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
-    }
-    w->setPalette(p);
 }
 
 int addRow(QGridLayout *grid, const QString &label, QWidget *field)

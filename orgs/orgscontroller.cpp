@@ -1,5 +1,7 @@
 #include "orgs/orgscontroller.h"
 
+#include "orgs/readonlylook.h"
+
 #include "app/core/mainwindowport.h"
 #include "app/core/messages.h"
 #include "app/core/tableloaders.h"
@@ -105,6 +107,7 @@ void OrgsController::buildYearPage()
     m_yearsList->setObjectName(QStringLiteral("DBLookupListOrgYears"));
     m_yearsList->setYears(&m_dm.DataSetOrgYears);
     m_yearsList->setEnabled(false);
+    keepContrastWhenDisabled(m_yearsList);
     auto *left = new QVBoxLayout(m_sPanelYearsList);
     left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(header);

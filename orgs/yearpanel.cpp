@@ -1,5 +1,7 @@
 #include "orgs/yearpanel.h"
 
+#include "orgs/readonlylook.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -68,8 +70,10 @@ YearPanel::YearPanel(QWidget *parent) : QWidget(parent)
     top->addStretch(1);
 
     // The panel only displays the year.
-    for (QGroupBox *g : {groupInfo, groupCodes, groupOfficial, groupHidden})
+    for (QGroupBox *g : {groupInfo, groupCodes, groupOfficial, groupHidden}) {
         g->setEnabled(false);
+        keepContrastWhenDisabled(g);
+    }
 }
 
 void YearPanel::clearYearFields()

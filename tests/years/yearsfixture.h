@@ -6,6 +6,7 @@
 #include "orgs/tformchooseorg.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
+#include "support/modal.h"
 #include "support/scriptedmessenger.h"
 
 #include <QApplication>
@@ -67,14 +68,5 @@ struct YearsWorld
     Database &db() { return program->dm->ConnectionData; }
     QVariant value(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }
 };
-
-/// Runs \a step on the next modal window that opens (from inside its event loop).
-inline void onNextModal(std::function<void(QWidget *)> step)
-{
-    QTimer::singleShot(0, [step] {
-        QWidget *w = QApplication::activeModalWidget();
-        step(w);
-    });
-}
 
 } // namespace norva::test
