@@ -27,7 +27,7 @@ QIcon ribbonIcon(const QString &glyph, const QColor &color)
         p.fillPath(path, g);
         QFont f = p.font();
         f.setBold(true);
-        f.setPixelSize(glyph.size() > 1 ? size * 0.38 : size * 0.58);
+        f.setPixelSize(glyph.size() > 2 ? size * 0.28 : glyph.size() > 1 ? size * 0.38 : size * 0.58);
         p.setFont(f);
         p.setPen(Qt::white);
         p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);

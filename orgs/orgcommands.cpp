@@ -1,6 +1,7 @@
 // Organisation panel and requisites: the organisation half of OrgsController.
 #include "orgs/orgscontroller.h"
 
+#include "app/core/contextchecks.h"
 #include "app/core/mainwindowport.h"
 #include "app/core/messages.h"
 #include "orgs/orgpanel.h"
@@ -59,11 +60,9 @@ void OrgsController::clearOrgInfo()
 
 void OrgsController::editOrg()
 {
-    const int orgId = m_main.context().orgId;
-    if (orgId == -1) {
-        showWarning(QStringLiteral("Не выбрана организация."), m_ui.window);
+    if (!requireOrg(m_main.context(), m_ui.window))
         return;
-    }
+    const int orgId = m_main.context().orgId;
     QSqlRecord stored;
     {
         QSqlQuery q = m_dm.ConnectionData.exec(

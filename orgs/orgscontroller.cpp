@@ -2,6 +2,7 @@
 
 #include "orgs/readonlylook.h"
 
+#include "app/core/contextchecks.h"
 #include "app/core/mainwindowport.h"
 #include "app/core/messages.h"
 #include "app/core/tableloaders.h"
@@ -31,8 +32,6 @@ namespace norva {
 namespace {
 TableLoaders g_noTables;
 
-const QString kNoOrg = QStringLiteral("Не выбрана организация.");
-const QString kNoYear = QStringLiteral("Не выбран год отчетности.");
 
 /// Runs a function on every mouse press that reaches the watched widgets.
 class PressFilter : public QObject
@@ -237,10 +236,8 @@ void OrgsController::setCurrentYear()
 
 void OrgsController::addYear()
 {
-    if (!m_main.context().hasOrg()) {
-        showWarning(kNoOrg, m_ui.window);
+    if (!requireOrg(m_main.context(), m_ui.window))
         return;
-    }
     if (m_addYear)
         m_addYear->exec();
 }
@@ -309,14 +306,8 @@ void OrgsController::b_applyAddYearClick()
 void OrgsController::chooseYear()
 {
     const WorkContext &ctx = m_main.context();
-    if (!ctx.hasOrg()) {
-        showWarning(kNoOrg, m_ui.window);
+    if (!requireOrgAndYear(ctx, m_ui.window))
         return;
-    }
-    if (!ctx.hasYear()) {
-        showWarning(kNoYear, m_ui.window);
-        return;
-    }
     if (!m_chooseYear)
         return;
     m_chooseYear->DBLookupListYears->setKey(m_yearKey);
@@ -334,14 +325,8 @@ void OrgsController::sB_chooseClick()
 void OrgsController::deleteYear()
 {
     const WorkContext &ctx = m_main.context();
-    if (!ctx.hasOrg()) {
-        showWarning(kNoOrg, m_ui.window);
+    if (!requireOrgAndYear(ctx, m_ui.window))
         return;
-    }
-    if (!ctx.hasYear()) {
-        showWarning(kNoYear, m_ui.window);
-        return;
-    }
     if (!m_deleteYear)
         return;
     m_deleteYear->DBLookupListYears->setKey(m_yearKey);
@@ -434,14 +419,8 @@ void OrgsController::clearYearInfo()
 void OrgsController::editYear()
 {
     const WorkContext &ctx = m_main.context();
-    if (!ctx.hasOrg()) {
-        showWarning(kNoOrg, m_ui.window);
+    if (!requireOrgAndYear(ctx, m_ui.window))
         return;
-    }
-    if (!ctx.hasYear()) {
-        showWarning(kNoYear, m_ui.window);
-        return;
-    }
     TFormOrgYear dialog(m_dm.ConnectionData, ctx.orgId, ctx.yearId, m_offices, m_ui.window);
     dialog.load();
     if (dialog.exec() != QDialog::Accepted)
