@@ -126,13 +126,31 @@ QSqlQuery Database::prepare(const QString &sql)
     return q;
 }
 
+namespace {
+
+// The engine's own text, led by a sentence in the user's words where one fits.
+QString explain(const QString &engineText)
+{
+    QString lead;
+    if (engineText.contains(QLatin1String("string truncation"), Qt::CaseInsensitive)
+        || engineText.contains(QLatin1String("string right truncation"), Qt::CaseInsensitive))
+        lead = QStringLiteral("Введенный текст длиннее, чем допускает поле базы данных. Данные не сохранены.");
+    else if (engineText.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive))
+        lead = QStringLiteral("Такая запись уже есть в базе данных. Данные не сохранены.");
+    else if (engineText.contains(QLatin1String("numeric overflow"), Qt::CaseInsensitive))
+        lead = QStringLiteral("Число слишком велико для поля базы данных. Данные не сохранены.");
+    return lead.isEmpty() ? engineText : lead + QLatin1Char('\n') + engineText;
+}
+
+} // namespace
+
 void Database::run(QSqlQuery &q, const QString &sql)
 {
     // The driver reports a failed automatic commit only through lastError().
     if (!q.exec() || q.lastError().isValid()) {
         const QString text = q.lastError().databaseText().isEmpty() ? q.lastError().text()
                                                                     : q.lastError().databaseText();
-        throw DbError(text.isEmpty() ? QStringLiteral("Ошибка выполнения запроса: %1").arg(sql) : text,
+        throw DbError(text.isEmpty() ? QStringLiteral("Ошибка выполнения запроса: %1").arg(sql) : explain(text),
                       classify(text));
     }
 }

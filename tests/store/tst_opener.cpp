@@ -272,6 +272,22 @@ private slots:
                  QStringLiteral("2026.3.25.1"));
     }
 
+    void engineErrorsAreExplainedAndNothingIsWritten()
+    {
+        DbFixture f;
+        f.createWork();
+        Database db(QStringLiteral("explain"));
+        db.open(f.path(TDM::kWorkFile));
+        try {
+            db.exec(QStringLiteral("insert into Organizations (Name) values (?)"), {QString(151, QChar(0x0416))});
+            QFAIL("a name longer than its column was stored");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Введенный текст длиннее")), qPrintable(e.message()));
+            QVERIFY(e.message().contains(QStringLiteral("truncation")));
+        }
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from Organizations")).toInt(), 0);
+    }
+
     void helpDocumentIsRenamedWithoutReplacing()
     {
         DbFixture f;
