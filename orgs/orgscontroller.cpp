@@ -260,6 +260,8 @@ void OrgsController::b_applyAddYearClick()
         refuse(QStringLiteral("Указанный год уже есть в списках для данной организации"), m_addYear);
         return;
     }
+    // The year and its copied requisites arrive together or not at all.
+    Transaction tx(db);
     db.exec(QStringLiteral("insert into Years (\"ID_ORG\", \"YEAR\") values(?, ?)"), {orgId, year});
 
     if (m_addYear->sCheckCopyFromOrgData->isChecked()) {
@@ -292,6 +294,7 @@ void OrgsController::b_applyAddYearClick()
                                 {QStringLiteral("Year"), year}});
         }
     }
+    tx.commit();
 
     loadOrgYears();
     const QVariant id = db.scalar(QStringLiteral("select \"_ID_YEAR\" from Years where \"ID_ORG\"= ? and \"YEAR\"=?"),
@@ -421,7 +424,7 @@ void OrgsController::editYear()
     const WorkContext &ctx = m_main.context();
     if (!requireOrgAndYear(ctx, m_ui.window))
         return;
-    TFormOrgYear dialog(m_dm.ConnectionData, ctx.orgId, ctx.yearId, m_offices, m_ui.window);
+    TFormOrgYear dialog(m_dm, ctx.orgId, ctx.yearId, m_offices, m_ui.window);
     dialog.load();
     if (dialog.exec() != QDialog::Accepted)
         return;
