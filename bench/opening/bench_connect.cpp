@@ -54,6 +54,7 @@ void rawOpening(const QString &dir)
     service.userTables();
     drain(service.exec(QStringLiteral("select * from SERVICE_TABLE")));
     drain(work.exec(QStringLiteral("select *  from Organizations order by \"_ID_ORG\" ASC")));
+    drain(work.exec(QStringLiteral("select * from GARBAGE where ID_ORG = ?"), {-1}));
 }
 
 void programOpening(const QString &dir)
@@ -63,6 +64,7 @@ void programOpening(const QString &dir)
     if (r.status != OpenResult::Status::Ok)
         qFatal("opening failed: %s", qPrintable(r.cause));
     dm.openOrgList();
+    dm.DataSetGarb.open(-1);
 }
 
 } // namespace
