@@ -3,6 +3,7 @@
 #include "app/core/mainwindowport.h"
 #include "app/core/messages.h"
 #include "orgs/orgpanel.h"
+#include "orgs/tformokatopick.h"
 #include "store/tdm.h"
 
 #include <QHBoxLayout>
@@ -47,9 +48,7 @@ void TFormOrg::fill(const OrgRequisites &r)
 
 void TFormOrg::pickOkato()
 {
-    messenger().show({kCaptionMessage, MsgIcon::Information, MsgButtons::Ok,
-                      QStringLiteral("Выбор кода из классификатора ОКАТО пока недоступен."), {}},
-                     this);
+    TFormOKATOPick::pick(m_dm, panel->EditOKATO, this);
 }
 
 void TFormOrg::sb_applyClick()

@@ -1,8 +1,9 @@
 #include "orgs/tformorgyear.h"
 
 #include "app/core/messages.h"
+#include "orgs/tformokatopick.h"
 #include "report/tformchooserpn.h"
-#include "store/database.h"
+#include "store/tdm.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -70,9 +71,9 @@ QVariant textValue(const QLineEdit *e)
 
 } // namespace
 
-TFormOrgYear::TFormOrgYear(Database &db, int orgId, int yearId, const SupervisoryOfficeDirectory &offices,
+TFormOrgYear::TFormOrgYear(TDM &dm, int orgId, int yearId, const SupervisoryOfficeDirectory &offices,
                            QWidget *parent)
-    : QDialog(parent), m_db(db), m_orgId(orgId), m_yearId(yearId), m_offices(offices)
+    : QDialog(parent), m_dm(dm), m_db(dm.ConnectionData), m_orgId(orgId), m_yearId(yearId), m_offices(offices)
 {
     setWindowTitle(QStringLiteral("Данные организации за отчетный период"));
     setModal(true);
@@ -328,9 +329,7 @@ void TFormOrgYear::sB_chooseRpnClick()
 
 void TFormOrgYear::sB_chooseOKATOClick()
 {
-    messenger().show({kCaptionMessage, MsgIcon::Information, MsgButtons::Ok,
-                      QStringLiteral("Выбор кода ОКАТО из классификатора пока недоступен."), {}},
-                     this);
+    TFormOKATOPick::pick(m_dm, EditYearOKATO, this);
 }
 
 bool TFormOrgYear::eventFilter(QObject *watched, QEvent *event)

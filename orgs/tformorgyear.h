@@ -13,6 +13,7 @@ namespace norva {
 
 class Database;
 class SupervisoryOfficeDirectory;
+class TDM;
 
 /// "Данные организации за отчетный период": the requisites of one year.
 /// Created for one edit; "Применить" writes the year row and accepts.
@@ -25,7 +26,7 @@ class TFormOrgYear : public QDialog
 {
     Q_OBJECT
 public:
-    TFormOrgYear(Database &db, int orgId, int yearId, const SupervisoryOfficeDirectory &offices,
+    TFormOrgYear(TDM &dm, int orgId, int yearId, const SupervisoryOfficeDirectory &offices,
                  QWidget *parent = nullptr);
 
     /// Fills the header from the organisation and everything else from the year row.
@@ -82,7 +83,8 @@ private:
     void write();
     void showDateState();
 
-    Database &m_db;
+    TDM &m_dm;
+    Database &m_db; ///< the work database of m_dm
     int m_orgId;
     int m_yearId;
     const SupervisoryOfficeDirectory &m_offices;

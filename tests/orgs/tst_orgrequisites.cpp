@@ -6,9 +6,11 @@
 #include "orgs/orgscontroller.h"
 #include "orgs/orgpanel.h"
 #include "orgs/tformchooseorg.h"
+#include "orgs/tformokatopick.h"
 #include "orgs/tformorg.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
+#include "support/modal.h"
 #include "support/scriptedmessenger.h"
 
 #include <QCalendarWidget>
@@ -290,7 +292,7 @@ private slots:
         QCOMPARE(edit->text(), kept);
     }
 
-    void sizeListIgnoresTheWheelAndOkatoPickerIsAnnounced()
+    void sizeListIgnoresTheWheelAndOkatoButtonOpensThePicker()
     {
         ScriptedMessenger messages;
         TDM dm;
@@ -305,10 +307,22 @@ private slots:
         QApplication::sendEvent(size, &wheel);
         QCOMPARE(size->currentIndex(), 2);
 
+        // No service database here: the picker reports the error and stays
+        // open until closed; the field keeps its code.
         dialog.panel->EditOKATO->setText(QStringLiteral("45000"));
+        bool picked = false;
+        norva::test::onNextModal([&](QWidget *modal) {
+            auto *picker = qobject_cast<TFormOKATOPick *>(modal);
+            picked = picker && picker->isVisible();
+            if (picker)
+                picker->sb_cancel->click();
+        });
         dialog.panel->EditOKATOButton->click();
+        QVERIFY(picked);
         QCOMPARE(messages.shown.size(), 1);
-        QCOMPARE(messages.shown.at(0).icon, MsgIcon::Information);
+        QCOMPARE(messages.shown.at(0).caption, QStringLiteral("Ошибка"));
+        QCOMPARE(messages.shown.at(0).icon, MsgIcon::Error);
+        QCOMPARE(messages.shown.at(0).text, QStringLiteral("Нет соединения с базой данных."));
         QCOMPARE(dialog.panel->EditOKATO->text(), QStringLiteral("45000"));
         QVERIFY(dialog.isVisible());
     }

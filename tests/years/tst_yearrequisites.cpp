@@ -1,5 +1,7 @@
 #include "yearsfixture.h"
 
+#include "orgs/classifierrowsmodel.h"
+#include "orgs/tformokatopick.h"
 #include "orgs/tformorgyear.h"
 #include "orgs/yearpanel.h"
 #include "report/core/supervisoryoffice.h"
@@ -76,7 +78,7 @@ class TestYearRequisites : public QObject
         }
         std::unique_ptr<TFormOrgYear> dialog()
         {
-            auto d = std::make_unique<TFormOrgYear>(db(), org, year, mf().offices());
+            auto d = std::make_unique<TFormOrgYear>(*program->dm, org, year, mf().offices());
             d->load();
             return d;
         }
@@ -263,15 +265,41 @@ private slots:
                         : QStringLiteral("УРПН по Амурской области"));
     }
 
-    void okatoButtonSaysThePickerIsNotThereYet()
+    void okatoFieldTakesThePickersChoice_data()
     {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("button, Выбрать") << false << true;
+        QTest::newRow("button, Закрыть") << false << false;
+        QTest::newRow("double click, Выбрать") << true << true;
+    }
+    void okatoFieldTakesThePickersChoice()
+    {
+        QFETCH(bool, doubleClick);
+        QFETCH(bool, accept);
         OneYear w;
+        w.program->dm->ConnectionService.close(); // the fixture's file is writable
+        w.files.run(TDM::kServiceFile,
+                    QStringLiteral("insert into OKATO (Code, Name, Type) values ('70401000000', 'Тула', 4)"));
+        w.program->dm->ConnectionService.open(w.files.path(TDM::kServiceFile));
         auto d = w.dialog();
+        d->EditYearOKATO->setText(QStringLiteral("45000"));
         QVERIFY(d->EditYearOKATO->isReadOnly());
-        d->sB_chooseOKATO->click();
-        QCOMPARE(w.messages.shown.size(), 1);
-        QCOMPARE(w.messages.shown.at(0).icon, MsgIcon::Information);
-        QVERIFY(d->EditYearOKATO->text().isEmpty());
+        bool picked = false;
+        onNextModal([&](QWidget *modal) {
+            auto *picker = qobject_cast<TFormOKATOPick *>(modal);
+            if (!picker)
+                return;
+            picked = picker->rows().rowCount() == 1;
+            (accept ? picker->sb_apply : picker->sb_cancel)->click();
+        });
+        if (doubleClick)
+            QTest::mouseDClick(d->EditYearOKATO, Qt::LeftButton);
+        else
+            d->sB_chooseOKATO->click();
+        QVERIFY(picked);
+        QVERIFY(w.messages.shown.isEmpty());
+        QCOMPARE(d->EditYearOKATO->text(), accept ? QStringLiteral("70401000000") : QStringLiteral("45000"));
     }
 
     void officePickerSortsAndPreselectsIgnoringCase()

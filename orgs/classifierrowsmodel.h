@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <vector>
+
+class QSqlQuery;
+
+namespace norva {
+
+/// Read-only rows of a classifier query for a picker's grid: the texts of a
+/// fixed number of columns, kept row after row in one flat vector.
+class ClassifierRowsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    /// \a headers gives the column count and the grid's headings.
+    explicit ClassifierRowsModel(const QStringList &headers, QObject *parent = nullptr);
+
+    /// Replaces the rows with those of \a query (already executed, forward
+    /// only), reading its first columnCount() columns in one pass.
+    void load(QSqlQuery &query);
+    void clear();
+
+    /// Text of \a column in \a row; empty outside the rows.
+    QString text(int row, int column) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_headers;
+    int m_columns;
+    std::vector<QString> m_cells;
+};
+
+} // namespace norva

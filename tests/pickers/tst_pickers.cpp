@@ -1,0 +1,390 @@
+#include "orgs/classifierrowsmodel.h"
+#include "orgs/tformokatopick.h"
+#include "orgs/tformokogu.h"
+#include "store/tdm.h"
+#include "support/dbfixture.h"
+#include "support/scriptedmessenger.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace norva;
+using norva::test::DbFixture;
+using norva::test::ScriptedMessenger;
+
+namespace {
+
+/// An entry without a locality holds an empty text, as the service builder writes it.
+const QString kNoPlace = QStringLiteral("");
+
+/// Two regions (one with an apostrophe in its name), their kinds of
+/// subdivision, districts and localities.
+const QList<QVariantList> kOkato = {
+    {QStringLiteral("45000000000"), QStringLiteral("Москва"), 2, kNoPlace},
+    {QStringLiteral("45200000000"), QStringLiteral("Административные округа Москвы"), 3, kNoPlace},
+    {QStringLiteral("45201000000"), QStringLiteral("Центральный"), 4, kNoPlace},
+    {QStringLiteral("45201550000"), QStringLiteral("Арбат"), 5, QStringLiteral("Москва")},
+    {QStringLiteral("45203000000"), QStringLiteral("Северный"), 4, kNoPlace},
+    {QStringLiteral("45260000000"), QStringLiteral("Поселения Москвы"), 3, kNoPlace},
+    {QStringLiteral("45262000000"), QStringLiteral("Внуковское"), 4, QStringLiteral("пос. Внуково")},
+    {QStringLiteral("71000000000"), QStringLiteral("Край О'Нил"), 2, kNoPlace},
+    {QStringLiteral("71100000000"), QStringLiteral("Районы края О'Нил"), 3, kNoPlace},
+    {QStringLiteral("71110000000"), QStringLiteral("Северный"), 4, kNoPlace},
+    {QStringLiteral("71140000000"), QStringLiteral("Города края"), 3, kNoPlace},
+    {QStringLiteral("71145000000"), QStringLiteral("Тула"), 4, QStringLiteral("г. Тула")},
+};
+
+const QList<QVariantList> kOkogu = {
+    {1, 1, QStringLiteral("1100"), QStringLiteral("Органы власти"), QStringLiteral("ОВ"), QStringLiteral("о1")},
+    {2, 1, QStringLiteral("1200"), QStringLiteral("Органы самоуправления"), QStringLiteral("ОМС"), QString()},
+    {3, 2, QStringLiteral("2100"), QStringLiteral("Объединения"), QStringLiteral("ОБ"), QString()},
+    {4, 2, QStringLiteral("1190"), QStringLiteral("Межгосударственные"), QStringLiteral("МГ"), QString()},
+};
+
+QStringList allOkatoCodes(const QString &prefix = {})
+{
+    QStringList codes;
+    for (const QVariantList &row : kOkato)
+        if (row.at(0).toString().startsWith(prefix))
+            codes << row.at(0).toString();
+    return codes;
+}
+
+/// The grid's codes (column \a column), sorted: the statements leave the order to the database.
+QStringList codes(const ClassifierRowsModel &rows, int column = 0)
+{
+    QStringList list;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        list << rows.text(r, column);
+    list.sort();
+    return list;
+}
+
+QStringList entries(const QComboBox *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->itemText(i);
+    return texts;
+}
+
+/// The empty entry first, the names after it in any order.
+QStringList sortedAfterFirst(QStringList texts)
+{
+    if (!texts.isEmpty())
+        std::sort(texts.begin() + 1, texts.end());
+    return texts;
+}
+
+/// A service database with the classifier rows above and a data module over it.
+struct Classifiers
+{
+    DbFixture f;
+    ScriptedMessenger messages;
+    std::unique_ptr<TDM> dm;
+    QLineEdit target;
+
+    explicit Classifiers(bool withTables = true)
+    {
+        if (withTables) {
+            f.createService();
+            for (const QVariantList &row : kOkato)
+                f.run(TDM::kServiceFile,
+                      QStringLiteral("insert into OKATO (Code, Name, Type, Place) values (?, ?, ?, ?)"), row);
+            for (const QVariantList &row : kOkogu)
+                f.run(TDM::kServiceFile,
+                      QStringLiteral("insert into OKOGU (\"_ID_OKOGU\", Section, PositionCode, Name, ShortName, "
+                                     "Caption) values (?, ?, ?, ?, ?, ?)"),
+                      row);
+        } else {
+            // A real database without the classifier tables.
+            f.createWork(TDM::kServiceFile);
+        }
+        dm = std::make_unique<TDM>(f.dir.path());
+        dm->ConnectionService.open(f.path(TDM::kServiceFile));
+        target.setText(QStringLiteral("старый"));
+    }
+
+    std::unique_ptr<TFormOKATOPick> okato()
+    {
+        auto p = std::make_unique<TFormOKATOPick>(*dm);
+        p->setTarget(&target);
+        p->show();
+        return p;
+    }
+
+    std::unique_ptr<TFormOKOGU> okogu()
+    {
+        auto p = std::make_unique<TFormOKOGU>(*dm);
+        p->setTarget(&target);
+        p->show();
+        return p;
+    }
+};
+
+/// Chooses the entry \a text of \a list as the user would; false when absent.
+bool choose(QComboBox *list, const QString &text)
+{
+    const int i = list->findText(text, Qt::MatchExactly);
+    if (i < 0)
+        return false;
+    list->setCurrentIndex(i);
+    return true;
+}
+
+} // namespace
+
+class TestPickers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { prepareEmbeddedEngine(); }
+
+    void okatoShowingListsRegionsAndWholeClassifier()
+    {
+        Classifiers w;
+        auto p = w.okato();
+        QAbstractItemModelTester tester(p->DBGridEh->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Выбор ОКАТО"));
+        QCOMPARE(entries(p->cb_Region), (QStringList{QString(), QStringLiteral("Край О'Нил"), QStringLiteral("Москва")}));
+        QCOMPARE(p->cb_Type->count(), 0);
+        QCOMPARE(p->cb_Area->count(), 0);
+        QCOMPARE(codes(p->rows()), allOkatoCodes());
+        QCOMPARE(p->DBGridEh->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Населенный пункт"));
+        QVERIFY(p->sb_apply->isDefault());
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    // Each step is "R:", "T:" or "A:" (region, kind, district list) and the entry to choose.
+    void okatoNarrowsStepByStep_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QStringList>("areas");
+
+        const QStringList allKinds{QString(), QStringLiteral("Административные округа Москвы"),
+                                   QStringLiteral("Города края"), QStringLiteral("Поселения Москвы"),
+                                   QStringLiteral("Районы края О'Нил")};
+        const QStringList moscowKinds{QString(), QStringLiteral("Административные округа Москвы"),
+                                      QStringLiteral("Поселения Москвы")};
+        const QStringList okrugs{QString(), QStringLiteral("Северный"), QStringLiteral("Центральный")};
+        const QString okrug = QStringLiteral("T:Административные округа Москвы");
+
+        QTest::newRow("empty region entry") << QStringList{"R:Москва", "R:"} << "" << allKinds << QStringList();
+        QTest::newRow("region") << QStringList{"R:Москва"} << "45" << moscowKinds << QStringList();
+        QTest::newRow("region with apostrophe")
+            << QStringList{QStringLiteral("R:Край О'Нил")} << "71"
+            << QStringList{QString(), QStringLiteral("Города края"), QStringLiteral("Районы края О'Нил")}
+            << QStringList();
+        QTest::newRow("kind") << QStringList{"R:Москва", okrug} << "4520" << moscowKinds << okrugs;
+        QTest::newRow("kind cleared") << QStringList{"R:Москва", okrug, "T:"} << "45" << moscowKinds << okrugs;
+        QTest::newRow("district") << QStringList{"R:Москва", okrug, "A:Центральный"} << "45201" << moscowKinds
+                                  << okrugs;
+        QTest::newRow("district cleared") << QStringList{"R:Москва", okrug, "A:Центральный", "A:"} << "4520"
+                                          << moscowKinds << okrugs;
+        QTest::newRow("district and kind cleared")
+            << QStringList{"R:Москва", okrug, "A:Центральный", "T:"} << "45" << moscowKinds << okrugs;
+    }
+    void okatoNarrowsStepByStep()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, kinds);
+        QFETCH(QStringList, areas);
+        Classifiers w;
+        auto p = w.okato();
+        for (const QString &step : steps) {
+            QComboBox *list = step.startsWith(QLatin1String("R:"))   ? p->cb_Region
+                              : step.startsWith(QLatin1String("T:")) ? p->cb_Type
+                                                                     : p->cb_Area;
+            QVERIFY2(choose(list, step.mid(2)), qPrintable(step));
+        }
+        QCOMPARE(codes(p->rows()), allOkatoCodes(prefix));
+        QCOMPARE(sortedAfterFirst(entries(p->cb_Type)), kinds);
+        QCOMPARE(sortedAfterFirst(entries(p->cb_Area)), areas);
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    void okatoSearchFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("code anywhere")
+            << "EditCode" << "45" << (allOkatoCodes(QStringLiteral("45")) << QStringLiteral("71145000000"));
+        QTest::newRow("code longer than the column") << "EditCode" << "7114500000099" << QStringList();
+        QTest::newRow("name ignores case") << "EditName" << "тУЛа" << QStringList{"71145000000"};
+        QTest::newRow("name with apostrophe") << "EditName" << "О'НИЛ" << QStringList{"71000000000", "71100000000"};
+        QTest::newRow("place") << "EditPlace" << "ВНУКОВО" << QStringList{"45262000000"};
+        QTest::newRow("place cleared again") << "EditPlace" << "" << allOkatoCodes();
+    }
+    void okatoSearchFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        Classifiers w;
+        auto p = w.okato();
+        QVERIFY(choose(p->cb_Region, QStringLiteral("Москва")));
+        auto *edit = p->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("что-то"));
+        edit->setText(text);
+        QCOMPARE(codes(p->rows()), expected);
+        QCOMPARE(p->cb_Region->currentText(), QStringLiteral("Москва")); // the lists are not touched
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    void okatoButtonsAndDoubleClick_data()
+    {
+        QTest::addColumn<QString>("code");    // text of "Код"
+        QTest::addColumn<int>("row");         // grid row made current, -1 for none
+        QTest::addColumn<QString>("action");  // apply, close, dclick
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("Выбрать takes the first row") << "7114" << -1 << "apply" << "71140000000";
+        QTest::newRow("Выбрать takes the selected row") << "45262" << 0 << "apply" << "45262000000";
+        QTest::newRow("Выбрать with no rows") << "999" << -1 << "apply" << "";
+        QTest::newRow("double click") << "4520" << 2 << "dclick" << "";
+        QTest::newRow("Закрыть") << "45262" << 0 << "close" << "старый";
+    }
+    void okatoButtonsAndDoubleClick()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, row);
+        QFETCH(QString, action);
+        QFETCH(QString, expected);
+        Classifiers w;
+        auto p = w.okato();
+        p->EditCode->setText(code);
+        if (row >= 0) {
+            const QModelIndex idx = p->DBGridEh->model()->index(row, 1);
+            p->DBGridEh->setCurrentIndex(idx);
+            if (action == QLatin1String("dclick")) {
+                expected = p->rows().text(row, 0);
+                QVERIFY(!expected.isEmpty());
+                const QPoint at = p->DBGridEh->visualRect(idx).center();
+                QTest::mouseClick(p->DBGridEh->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(p->DBGridEh->viewport(), Qt::LeftButton, {}, at);
+            }
+        }
+        if (action == QLatin1String("apply"))
+            p->sb_apply->click();
+        else if (action == QLatin1String("close"))
+            p->sb_cancel->click();
+        QVERIFY(!p->isVisible());
+        QCOMPARE(p->result(), int(action == QLatin1String("close") ? QDialog::Rejected : QDialog::Accepted));
+        QCOMPARE(w.target.text(), expected);
+    }
+
+    void okatoDatabaseErrorIsShownAndPickerStaysOpen()
+    {
+        Classifiers w(false);
+        auto p = w.okato();
+        QCOMPARE(w.messages.shown.size(), 1);
+        const Message &m = w.messages.shown.at(0);
+        QCOMPARE(m.caption, QStringLiteral("Ошибка"));
+        QCOMPARE(m.icon, MsgIcon::Error);
+        QVERIFY2(m.text.contains(QLatin1String("OKATO")), qPrintable(m.text));
+        p->EditName->setText(QStringLiteral("Тула"));
+        QCOMPARE(w.messages.shown.size(), 2);
+        QVERIFY(p->isVisible());
+        p->sb_cancel->click();
+        QCOMPARE(w.target.text(), QStringLiteral("старый"));
+    }
+
+    // How the list is reached: "section" selects the row after typing the code,
+    // "search" types the code after selecting the row, "reclick" clicks the
+    // selected row again after the code was typed.
+    void okoguFilters_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("nothing chosen") << -1 << "" << "section" << QStringList{"1100", "1190", "1200", "2100"};
+        QTest::newRow("section 1") << 1 << "" << "section" << QStringList{"1100", "1200"};
+        QTest::newRow("section 2") << 2 << "" << "section" << QStringList{"1190", "2100"};
+        QTest::newRow("all sections, prefix") << 0 << "11" << "section" << QStringList{"1100", "1190"};
+        QTest::newRow("section 2, prefix") << 2 << "11" << "section" << QStringList{"1190"};
+        QTest::newRow("prefix only, not anywhere") << 0 << "00" << "section" << QStringList();
+        QTest::newRow("typing ignores the section") << 1 << "11" << "search" << QStringList{"1100", "1190"};
+        QTest::newRow("section clicked again") << 1 << "11" << "reclick" << QStringList{"1100"};
+    }
+    void okoguFilters()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, code);
+        QFETCH(QString, how);
+        QFETCH(QStringList, expected);
+        Classifiers w;
+        auto p = w.okogu();
+        QAbstractItemModelTester tester(p->DBGridEh->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Выбор ОКОГУ"));
+        QCOMPARE(p->lb_Section->count(), 3);
+        QCOMPARE(codes(p->rows(), 1), (QStringList{"1100", "1190", "1200", "2100"}));
+        if (how == QLatin1String("section")) {
+            p->EditCode->setText(code);
+            if (section >= 0)
+                p->lb_Section->setCurrentRow(section);
+        } else {
+            p->lb_Section->setCurrentRow(section);
+            p->EditCode->setText(code);
+            if (how == QLatin1String("reclick")) {
+                const QRect r = p->lb_Section->visualItemRect(p->lb_Section->item(section));
+                QTest::mouseClick(p->lb_Section->viewport(), Qt::LeftButton, {}, r.center());
+            }
+        }
+        QCOMPARE(codes(p->rows(), 1), expected);
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    void okoguButtons_data()
+    {
+        QTest::addColumn<bool>("apply");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Выбрать") << true << "2100";
+        QTest::newRow("Закрыть") << false << "старый";
+    }
+    void okoguButtons()
+    {
+        QFETCH(bool, apply);
+        QFETCH(QString, expected);
+        Classifiers w;
+        auto p = w.okogu();
+        p->EditCode->setText(QStringLiteral("21"));
+        QCOMPARE(p->rows().rowCount(), 1);
+        (apply ? p->sb_apply : p->sb_cancel)->click();
+        QVERIFY(!p->isVisible());
+        QCOMPARE(w.target.text(), expected);
+    }
+
+    void okoguDatabaseErrorIsShown()
+    {
+        Classifiers w(false);
+        auto p = w.okogu();
+        QCOMPARE(w.messages.shown.size(), 1);
+        QCOMPARE(w.messages.shown.at(0).icon, MsgIcon::Error);
+        QVERIFY2(w.messages.shown.at(0).text.contains(QLatin1String("OKOGU")), qPrintable(w.messages.shown.at(0).text));
+        QCOMPARE(p->rows().rowCount(), 0);
+        p->sb_apply->click();
+        QCOMPARE(w.target.text(), QString()); // no rows: an empty code
+    }
+};
+
+QTEST_MAIN(TestPickers)
+
+#include "tst_pickers.moc"
