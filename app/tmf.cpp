@@ -7,6 +7,7 @@
 #include "orgs/orgscontroller.h"
 #include "orgs/tformchooseorg.h"
 #include "report/core/supervisoryoffice.h"
+#include "report/reportcommands.h"
 #include "store/tdm.h"
 
 #include <QCloseEvent>
@@ -230,9 +231,13 @@ void TMF::buildRibbon()
     connect(actHelp, &QAction::triggered, m_shell, &ShellCommands::help);
     connect(sSB_openRPN, &QToolButton::clicked, m_shell, &ShellCommands::openPortal);
     connect(sB_Site, &QToolButton::clicked, m_shell, &ShellCommands::openSite);
+    auto *reports = new ReportCommands(m_dm, m_context, *m_offices, this, this);
+    reports->setObjectName(QStringLiteral("reportCommands"));
+    connect(sRB_exportToXML, &QToolButton::clicked, reports, &ReportCommands::sRB_exportToXMLClick);
+    connect(sB_OpenExcelDir, &QToolButton::clicked, reports, &ReportCommands::sB_OpenExcelDirClick);
     for (QToolButton *b : {sSB_addGarbageQ,
                            sSB_delGarbageQ, sSB_clearTableQ, sSB_MakeTable2TP, b_addGarbage, b_delGarbage,
-                           sSB_fillFromPrevYear, sSB_clearTable, sRB_exportToXML, sB_OpenExcelDir}) {
+                           sSB_fillFromPrevYear, sSB_clearTable}) {
         connect(b, &QToolButton::clicked, this, [this, b] { pendingCommand(b->text()); });
     }
     for (int i = 0; i < 4; ++i)

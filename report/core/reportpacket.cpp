@@ -1,0 +1,245 @@
+#include "report/core/reportpacket.h"
+
+#include "orgs/core/validators.h"
+#include "report/core/packetvalues.h"
+
+#include <QBuffer>
+#include <QXmlStreamWriter>
+
+namespace norva {
+
+namespace {
+
+const QString kFindingsHeading = QStringLiteral("Обнаружены следующие ошибки:\n");
+
+/// Writes the packet's elements; the value forms come from packetvalues.
+class PacketWriter
+{
+public:
+    explicit PacketWriter(QIODevice *device) : m_xml(device) { m_xml.setAutoFormatting(true); }
+
+    QXmlStreamWriter &xml() { return m_xml; }
+
+    void always(const QString &name, const QString &value) { m_xml.writeTextElement(name, value); }
+
+    void ifNotEmpty(const QString &name, const QString &value)
+    {
+        if (!value.isEmpty())
+            m_xml.writeTextElement(name, value);
+    }
+
+    void okvedList(const QString &okved)
+    {
+        if (!okvedPresent(okved))
+            return;
+        m_xml.writeStartElement(QStringLiteral("OKVED"));
+        for (const QString &code : splitOkvedList(okved))
+            m_xml.writeTextElement(QStringLiteral("OKVED_CODE"), code);
+        m_xml.writeEndElement();
+    }
+
+private:
+    QXmlStreamWriter m_xml;
+};
+
+// Fact element names of graphs 1–15, in graph order.
+const char *const kFactAmountElements[kGraphCount] = {
+    "TP2_BP_ACCUM_WASTE", "TP2_FORMING",   "TP2_ARRIVAL",   "TP2_IMP_ARRIVAL", "TP2_ISPOTX",
+    "TP2_SOTX",           "TP2_TRANSF",    "TP2_TR_ISPOTX", "TP2_TR_SOTX",     "TP2_TR_STOR",
+    "TP2_TR_DISP",        "TP2_RAZM",      "TP2_RAZM_STOR", "TP2_RAZM_DISP",   "TP2_ACCUM_WASTE",
+};
+
+void writeFact(PacketWriter &w, const WasteRow &row)
+{
+    QXmlStreamWriter &xml = w.xml();
+    xml.writeStartElement(QStringLiteral("RPT_2TP_WASTE_FACT"));
+    w.ifNotEmpty(QStringLiteral("NONE_FKKO_NAME"), throughCp1251(row.name.value_or(QString())));
+    w.ifNotEmpty(QStringLiteral("WST_CODE"), throughCp1251(row.fkko.value_or(QString())));
+    if (row.dangerClass)
+        w.always(QStringLiteral("WSTYPE"), QString::number(*row.dangerClass));
+    for (int graph = 1; graph <= kGraphCount; ++graph)
+        w.always(QLatin1String(kFactAmountElements[graph - 1]), packetAmount(row.graph(graph)));
+    xml.writeEndElement();
+}
+
+void writeBody(PacketWriter &w, const ReportPacketInput &in)
+{
+    const ReportOrganisation &org = in.org;
+    const ReportYear &year = in.year;
+    QXmlStreamWriter &xml = w.xml();
+
+    xml.writeStartElement(QStringLiteral("DATA_PACKET_NI"));
+    xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("1.3"));
+    xml.writeAttribute(QStringLiteral("Program"), QStringLiteral("Norvalink. 2-ТП (отходы)"));
+    xml.writeAttribute(QStringLiteral("ExpDate"), packetTimestamp(in.moment));
+    xml.writeAttribute(QStringLiteral("NUMB_COR_RPT"), QString());
+    xml.writeAttribute(QStringLiteral("CALC_TYPE"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("RPT_PERIOD"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("YEAR"), year.year);
+    xml.writeAttribute(QStringLiteral("DocType"), QStringLiteral("3"));
+    xml.writeAttribute(QStringLiteral("RPN_TO"), in.office.code);
+
+    const QString orgOkato = okato11(org.okato);
+    const QString idEo = md5Identifier(org.inn);
+
+    xml.writeStartElement(QStringLiteral("ORG_INFO"));
+    w.always(QStringLiteral("ID_ORG"), md5Identifier(org.kpp));
+    w.ifNotEmpty(QStringLiteral("FNAME"), org.name);
+    w.ifNotEmpty(QStringLiteral("SNAME"), org.sname);
+    w.always(QStringLiteral("FINDIVID"), packetBoolean(org.individ));
+    w.ifNotEmpty(QStringLiteral("INN"), org.inn);
+    if (org.regDate.isValid())
+        w.always(QStringLiteral("REG_DATE"), packetDate(org.regDate));
+    w.ifNotEmpty(QStringLiteral("KPP"), org.kpp);
+    // The legal and the actual address are the same.
+    w.always(QStringLiteral("ADDJ_OKATO"), orgOkato);
+    w.always(QStringLiteral("ADDJ_INDEX"), org.index);
+    w.always(QStringLiteral("ADDR_JUR"), org.address);
+    w.always(QStringLiteral("ADDJ_STREET"), org.street);
+    w.always(QStringLiteral("ADDF_OKATO"), orgOkato);
+    w.always(QStringLiteral("ADDF_INDEX"), org.index);
+    w.always(QStringLiteral("ADDR_FACT"), org.address);
+    w.always(QStringLiteral("ADDF_STREET"), org.street);
+    w.ifNotEmpty(QStringLiteral("PHONE"), year.phone);
+    w.always(QStringLiteral("ORG_SCALE"), orgScaleCode(org.scale));
+    w.ifNotEmpty(QStringLiteral("CHIEF"), year.director);
+    w.always(QStringLiteral("SEP_DIV"), packetBoolean(org.sepDiv));
+    w.ifNotEmpty(QStringLiteral("OKPO"), year.okpo);
+    w.okvedList(year.okved);
+
+    xml.writeStartElement(QStringLiteral("EMISS_OBJECT"));
+    w.always(QStringLiteral("ID_EO"), idEo);
+    w.ifNotEmpty(QStringLiteral("NAME_EO"), org.sname);
+    w.always(QStringLiteral("OKATO"), orgOkato);
+    w.always(QStringLiteral("ADDR_EO"), joinedAddress(org.index, org.address, org.street));
+    xml.writeEndElement();
+
+    const QString yearAddress = joinedAddress(year.index, year.address, year.street);
+    xml.writeStartElement(QStringLiteral("RPT_2TP_WASTE"));
+    w.ifNotEmpty(QStringLiteral("DOC_YEAR"), year.year);
+    w.ifNotEmpty(QStringLiteral("ROSPRIR"), in.office.fullName);
+    w.always(QStringLiteral("ID_EO"), idEo);
+    w.ifNotEmpty(QStringLiteral("FNAME"), org.name);
+    w.ifNotEmpty(QStringLiteral("SNAME"), org.sname);
+    w.always(QStringLiteral("ADDR_STR"), yearAddress);
+    w.always(QStringLiteral("POST_ADDR"), yearAddress);
+    w.ifNotEmpty(QStringLiteral("INN"), org.inn);
+    w.ifNotEmpty(QStringLiteral("OKPO"), year.okpo);
+    w.ifNotEmpty(QStringLiteral("PHONE"), year.compilerPhone);
+    w.always(QStringLiteral("OKATO"), okato11(year.okato));
+    w.ifNotEmpty(QStringLiteral("OFFICIAL"), year.compilerPost);
+    w.ifNotEmpty(QStringLiteral("FIO_OFFICIAL"), year.compilerName);
+    w.okvedList(year.okved);
+    // Written empty when the date is missing, unlike REG_DATE.
+    w.always(QStringLiteral("CREATE_DATE"), packetDate(year.documentDate));
+    w.always(QStringLiteral("NEXP_DISPFASIL"), packetCount(in.burial.number));
+    w.always(QStringLiteral("NEXP_BADDISPFASIL"), packetCount(in.burial.numberNotStd));
+    w.always(QStringLiteral("SEXP_DISPFASIL"), packetArea(in.burial.area));
+    w.always(QStringLiteral("RPT_OKATO"), orgOkato);
+    for (const WasteRow &row : in.facts)
+        writeFact(w, row);
+    xml.writeEndElement(); // RPT_2TP_WASTE
+
+    xml.writeEndElement(); // ORG_INFO
+    xml.writeEndElement(); // DATA_PACKET_NI
+    xml.writeEndDocument();
+}
+
+QString findingsList(const QStringList &findings)
+{
+    QString text = kFindingsHeading;
+    for (const QString &f : findings)
+        text += f + QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
+
+QByteArray reportPacketDocument(const ReportPacketInput &input)
+{
+    // QXmlStreamWriter's own declaration names the encoding "UTF-8"; the
+    // packet's is written by hand and the elements follow on the next line.
+    QByteArray body;
+    {
+        QBuffer buffer(&body);
+        buffer.open(QIODevice::WriteOnly);
+        PacketWriter w(&buffer);
+        writeBody(w, input);
+    }
+    while (body.startsWith('\n'))
+        body.remove(0, 1);
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + body;
+}
+
+QByteArray packetByteOrderMark()
+{
+    return QByteArrayLiteral("\xEF\xBB\xBF");
+}
+
+QByteArray buildReportPacket(const ReportPacketInput &input)
+{
+    return packetByteOrderMark() + reportPacketDocument(input);
+}
+
+bool emptyAfterTrimming(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 0x20)
+            return false;
+    }
+    return true;
+}
+
+QStringList requiredFindings(const ReportOrganisation &org, const ReportYear &year)
+{
+    QStringList f;
+    if (emptyAfterTrimming(org.name))
+        f << QStringLiteral("Поле {Наименование организации}: не заполнено");
+    if (emptyAfterTrimming(org.sname))
+        f << QStringLiteral("Поле {Краткое наименование}: не заполнено");
+    if (!checkINN(org.inn))
+        f << QStringLiteral("Поле {ИНН организации}: некорректное значение");
+    if (!checkKPP(org.kpp, org.inn))
+        f << QStringLiteral("Поле {КПП организации}: некорректное значение");
+    if (emptyAfterTrimming(year.okato))
+        f << QStringLiteral("Поле {ОКАТО}: не заполнено");
+    if (emptyAfterTrimming(year.index))
+        f << QStringLiteral("Поле {Индекс}: не заполнено");
+    if (emptyAfterTrimming(year.address))
+        f << QStringLiteral("Поле {Адрес}: не заполнено");
+    if (emptyAfterTrimming(year.street))
+        f << QStringLiteral("Поле {Улица}: не заполнено");
+    if (emptyAfterTrimming(year.office))
+        f << QStringLiteral("Поле {Орган РПН}: не заполнено");
+    return f;
+}
+
+QStringList desirableFindings(const ReportYear &year)
+{
+    QStringList f;
+    if (emptyAfterTrimming(year.okved))
+        f << QStringLiteral("Поле {ОКВЭД}: не заполнено");
+    if (emptyAfterTrimming(year.compilerPost))
+        f << QStringLiteral("Поле {Должность}: не заполнено");
+    if (emptyAfterTrimming(year.compilerName))
+        f << QStringLiteral("Поле {ФИО}: не заполнено");
+    if (emptyAfterTrimming(year.compilerPhone))
+        f << QStringLiteral("Поле {Номер телефона}: не заполнено");
+    if (!year.documentDate.isValid())
+        f << QStringLiteral("Поле {Дата заполнения}: не заполнено");
+    return f;
+}
+
+QString requiredFindingsMessage(const QStringList &findings)
+{
+    return findingsList(findings) + QStringLiteral("\nДля формирования отчета указанные поля должны быть заполнены.");
+}
+
+QString desirableFindingsQuestion(const QStringList &findings)
+{
+    return findingsList(findings)
+        + QStringLiteral("\nСформированный отчет, возможно, не будет принят в Управлении Росприроднадзора."
+                         "\n\nПродолжить формирование отчета?");
+}
+
+} // namespace norva

@@ -1,0 +1,314 @@
+#include "report/reportcommands.h"
+
+#include "app/core/contextchecks.h"
+#include "app/core/messages.h"
+#include "report/core/packetvalues.h"
+#include "report/core/reportpacket.h"
+#include "report/core/supervisoryoffice.h"
+#include "store/tdm.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace norva {
+
+namespace {
+
+const QString kPacketFailed = QStringLiteral("Возникли ошибки при формировании отчета.");
+const QString kOfficeUnknown = QStringLiteral("Не удалось определить код управления РПН.");
+const QString kOfficeInactive = QStringLiteral(
+    "Указанный орган Росприроднадзора не действует!\nДля передачи отчета через портал приема отчетности "
+    "выберите действующий орган Росприроднадзора.");
+const QString kPacketWritten = QStringLiteral(
+    "XML отчет успешно сформирован. Открыть папку с отчетом?\n\nИмя файла XML отчета содержит дату и время "
+    "формирования отчета с точностью до секунды. В связи с этим, повторно сформированный отчет НЕ ЗАМЕНЯЕТ "
+    "предыдущий, а создается НОВЫЙ файл. При сдаче XML отчета через портал Росприроднадзора обратите внимание "
+    "на дату-время отчета в имени файла для исключения сдачи старых отчетов.");
+const QString kUndefinedClass = QStringLiteral(
+    "В таблице присутствуют вещества с неопределенным классом опасности (0). Укажите класс опасности для этих "
+    "веществ (в графе «Г» ячейки выделены красным цветом).\n\nПродолжить формирование отчета?");
+const QString kImpossibleAmounts = QStringLiteral(
+    "В таблице присутствуют вещества с недопустимым значением в 3(4) и 15 графах (выделены красным цветом). "
+    "Формирование отчета невозможно.");
+
+/// Paired trace markers of a routine in the data module's log.
+class Trace
+{
+public:
+    Trace(AppLog &log, const QString &name) : m_log(log), m_name(name) { m_log.write(QLatin1Char('>') + m_name); }
+    ~Trace() { m_log.write(QLatin1Char('<') + m_name); }
+
+private:
+    AppLog &m_log;
+    QString m_name;
+};
+
+/// The packet could not be written (a folder or file operation failed).
+class PacketFileError : public std::runtime_error
+{
+public:
+    explicit PacketFileError(const QString &what) : std::runtime_error(what.toStdString()) {}
+};
+
+bool hasRows(Database &db, const QString &sql, int yearId)
+{
+    QSqlQuery q = db.exec(sql, {yearId});
+    return q.next();
+}
+
+QSqlRecord readRow(Database &db, const QString &sql, int id)
+{
+    QSqlQuery q = db.exec(sql, {id});
+    return q.next() ? q.record() : QSqlRecord();
+}
+
+QSqlRecord organisationRow(Database &db, int orgId)
+{
+    return readRow(db, QStringLiteral("select * from Organizations where \"_ID_ORG\"=?"), orgId);
+}
+
+QSqlRecord yearRow(Database &db, int yearId)
+{
+    return readRow(db, QStringLiteral("select * from Years where \"_ID_YEAR\"=?"), yearId);
+}
+
+std::optional<double> optionalDouble(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+ReportOrganisation organisationOf(const QSqlRecord &rec)
+{
+    auto text = [&rec](const char *field) { return textOf(rec.value(QLatin1String(field))); };
+    ReportOrganisation o;
+    o.name = text("NAME");
+    o.sname = text("SNAME");
+    o.inn = text("INN");
+    o.kpp = text("KPP");
+    o.okato = text("OKATO");
+    o.index = text("ADDJ_INDEX");
+    o.address = text("ADDRESS");
+    o.street = text("ADDJ_STREET");
+    o.regDate = rec.value(QStringLiteral("REG_DATE")).toDate();
+    o.individ = rec.value(QStringLiteral("FINDIVID")).toInt() != 0;
+    o.sepDiv = rec.value(QStringLiteral("SEP_DIV")).toInt() != 0;
+    o.scale = rec.value(QStringLiteral("ORG_SCALE")).toInt();
+    return o;
+}
+
+ReportYear yearOf(const QSqlRecord &rec)
+{
+    auto text = [&rec](const char *field) { return textOf(rec.value(QLatin1String(field))); };
+    ReportYear y;
+    y.year = text("YEAR");
+    y.okato = text("OKATO");
+    y.okpo = text("OKPO");
+    y.okved = text("OKVED");
+    y.index = text("ADDJ_INDEX");
+    y.address = text("ADDRESS");
+    y.street = text("ADDJ_STREET");
+    y.phone = text("PHONENUMBER");
+    y.director = text("DIRECTOR");
+    y.compilerPost = text("COMPILEDFORMPOST");
+    y.compilerName = text("COMPILEDFORMNAME");
+    y.compilerPhone = text("COMPILERPHONE");
+    y.office = text("ROSPRIR");
+    y.documentDate = rec.value(QStringLiteral("DOCUMENTDATE")).toDate();
+    return y;
+}
+
+WasteRow wasteRowOf(const QSqlRecord &rec)
+{
+    WasteRow row;
+    for (int i = 0; i < rec.count(); ++i) {
+        const std::optional<WasteColumn> column = wasteColumnOfField(rec.fieldName(i));
+        const QVariant v = rec.value(i);
+        if (!column || v.isNull())
+            continue;
+        switch (*column) {
+        case WasteColumn::Name:
+            row.name = textOf(v);
+            break;
+        case WasteColumn::Fkko:
+            row.fkko = textOf(v);
+            break;
+        case WasteColumn::DangerClass:
+            row.dangerClass = v.toInt();
+            break;
+        default:
+            row.graph(graphOfColumn(*column)) = v.toDouble();
+            break;
+        }
+    }
+    return row;
+}
+
+/// Creates the folders \a levels below \a base one by one; returns the last.
+QString makeFolders(const QString &base, const QStringList &levels)
+{
+    QString path = base;
+    for (const QString &level : levels) {
+        path += QLatin1Char('/') + level;
+        if (!QDir().mkpath(path))
+            throw PacketFileError(QStringLiteral("Не удалось создать папку %1").arg(path));
+    }
+    return path;
+}
+
+/// Serialises through a "temp" file in \a dir, then writes the final file:
+/// the byte order mark followed by the bytes of "temp".
+void writePacketFile(const QString &dir, const QString &fileName, const QByteArray &document)
+{
+    const QString tempPath = dir + QStringLiteral("/temp");
+    if (QFileInfo::exists(tempPath) && !QFile::remove(tempPath))
+        throw PacketFileError(QStringLiteral("Не удалось удалить %1").arg(tempPath));
+    QFile temp(tempPath);
+    if (!temp.open(QIODevice::WriteOnly) || temp.write(document) != document.size() || !temp.flush())
+        throw PacketFileError(temp.errorString());
+    temp.close();
+    if (!temp.open(QIODevice::ReadOnly))
+        throw PacketFileError(temp.errorString());
+    const QByteArray bytes = temp.readAll();
+
+    QFile out(dir + QLatin1Char('/') + fileName);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw PacketFileError(out.errorString());
+    const QByteArray bom = packetByteOrderMark();
+    if (out.write(bom) != bom.size() || out.write(bytes) != bytes.size() || !out.flush())
+        throw PacketFileError(out.errorString());
+    out.close();
+    temp.close();
+    if (!temp.remove())
+        throw PacketFileError(temp.errorString());
+}
+
+} // namespace
+
+ReportCommands::ReportCommands(TDM &dm, WorkContext &context, const SupervisoryOfficeDirectory &offices,
+                               QWidget *owner, QObject *parent)
+    : QObject(parent), m_dm(dm), m_context(context), m_offices(offices), m_owner(owner),
+      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
+      m_clock([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void ReportCommands::sRB_exportToXMLClick()
+{
+    if (checkReportData())
+        writeReportPacket();
+}
+
+bool ReportCommands::checkReportData()
+{
+    Trace trace(m_dm.log, QStringLiteral("checkReportData"));
+    if (!requireYear(m_context, m_owner))
+        return false;
+    Database &db = m_dm.ConnectionData;
+    const int yearId = m_context.yearId;
+
+    if (hasRows(db, QStringLiteral("select * from \"2TP\" where ID_Year=? AND DangerClass = 0"), yearId)) {
+        const Message question{kCaptionMessage, MsgIcon::Warning, MsgButtons::OkCancel, kUndefinedClass, {}};
+        if (messenger().show(question, m_owner) != MsgAnswer::Ok)
+            return false;
+    }
+    if (hasRows(db,
+                QStringLiteral("select * from \"2TP\" where ID_Year=? AND (round(GARBAGEFROMOTHERORGTOTAL,3) < "
+                               "round(GARBAGEFROMOTHERORGIMPORT,3) OR round(GARBAGEONENDPERIOD,3) < 0)"),
+                yearId)) {
+        showError(kImpossibleAmounts, m_owner);
+        return false;
+    }
+
+    const ReportOrganisation org = organisationOf(organisationRow(db, m_context.orgId));
+    const ReportYear year = yearOf(yearRow(db, yearId));
+    const QStringList required = requiredFindings(org, year);
+    if (!required.isEmpty()) {
+        showError(requiredFindingsMessage(required), m_owner);
+        return false;
+    }
+    const QStringList desirable = desirableFindings(year);
+    if (!desirable.isEmpty()) {
+        const Message question{kCaptionMessage, MsgIcon::Warning, MsgButtons::OkCancel,
+                               desirableFindingsQuestion(desirable), {}};
+        if (messenger().show(question, m_owner) != MsgAnswer::Ok)
+            return false;
+    }
+    return true;
+}
+
+void ReportCommands::writeReportPacket()
+{
+    Trace trace(m_dm.log, QStringLiteral("writeReportPacket"));
+    ReportPacketInput in;
+    in.moment = m_clock();
+    try {
+        Database &db = m_dm.ConnectionData;
+        const int yearId = m_context.yearId;
+        in.org = organisationOf(organisationRow(db, m_context.orgId));
+        in.year = yearOf(yearRow(db, yearId));
+        const int year = in.year.year.toInt();
+        const QString dir = makeFolders(
+            m_dm.appDir(), {reportsFolderName(), innKppFolderName(in.org.inn, in.org.kpp), QString::number(year)});
+        const QString fileName = reportFileName(in.year.okato, in.org.sname, year, in.moment);
+
+        const int office = m_offices.findByShortName(in.year.office);
+        if (office < 0) {
+            showError(kOfficeUnknown, m_owner);
+            return;
+        }
+        in.office = m_offices.at(office);
+
+        {
+            QSqlQuery q = db.exec(QStringLiteral("select NumberOfBurialObjects, NumberOfBurialObjectsNotStd, "
+                                                 "AreaOfBurialObjets from Years\nwhere \"_ID_YEAR\"=?"),
+                                  {yearId});
+            if (q.next()) {
+                in.burial.number = optionalDouble(q.value(0));
+                in.burial.numberNotStd = optionalDouble(q.value(1));
+                in.burial.area = optionalDouble(q.value(2));
+            }
+        }
+        {
+            QSqlQuery q = db.exec(QStringLiteral("select * from \"2TP\" where ID_Year=?"), {yearId});
+            while (q.next())
+                in.facts.push_back(wasteRowOf(q.record()));
+        }
+        writePacketFile(dir, fileName, reportPacketDocument(in));
+    } catch (const std::exception &) {
+        showError(kPacketFailed, m_owner);
+        return;
+    }
+
+    if (!in.office.isActive())
+        messenger().show({kCaptionAttention, MsgIcon::Warning, MsgButtons::Ok, kOfficeInactive, {}}, m_owner);
+    if (confirm(kPacketWritten, m_owner))
+        sB_OpenExcelDirClick();
+}
+
+void ReportCommands::sB_OpenExcelDirClick()
+{
+    if (!requireYear(m_context, m_owner))
+        return;
+    Database &db = m_dm.ConnectionData;
+    const ReportOrganisation org = organisationOf(organisationRow(db, m_context.orgId));
+    const QString year = textOf(yearRow(db, m_context.yearId).value(QStringLiteral("YEAR")));
+    // Every level must exist already; a missing one ends the command silently.
+    QDir dir(m_dm.appDir());
+    if (!dir.cd(reportsFolderName()) || !dir.cd(innKppFolderName(org.inn, org.kpp)))
+        return;
+    if (year.isEmpty() || !dir.cd(year))
+        return;
+    m_openUrl(QUrl::fromLocalFile(dir.absolutePath()));
+}
+
+} // namespace norva
