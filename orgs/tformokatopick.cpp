@@ -24,22 +24,6 @@ namespace {
 
 const QString kRows = QStringLiteral("select Code, Name, Place from OKATO");
 
-// A parameter compared with a column takes the column's width, and a longer
-// text fails instead of matching nothing: search texts are cast wider and the
-// fields accept no more.
-constexpr int kSearchLength = 500;
-
-/// A database error is shown with the engine's message; the picker stays as it was.
-template<class F>
-void reportingDbErrors(QWidget *owner, F &&action)
-{
-    try {
-        action();
-    } catch (const DbError &e) {
-        showError(e.message(), owner);
-    }
-}
-
 /// Texts are bound as texts: an empty field must not become NULL.
 QString nonNull(const QString &text)
 {
@@ -62,7 +46,7 @@ QLineEdit *addSearch(QGridLayout *grid, int column, const QString &label, const 
 {
     auto *edit = new QLineEdit(grid->parentWidget());
     edit->setObjectName(name);
-    edit->setMaxLength(kSearchLength);
+    edit->setMaxLength(ClassifierPicker::kSearchLength);
     grid->addWidget(new QLabel(label, grid->parentWidget()), 2, column);
     grid->addWidget(edit, 3, column);
     return edit;
@@ -70,10 +54,11 @@ QLineEdit *addSearch(QGridLayout *grid, int column, const QString &label, const 
 
 } // namespace
 
-TFormOKATOPick::TFormOKATOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_service(dm.ConnectionService)
+TFormOKATOPick::TFormOKATOPick(TDM &dm, QWidget *parent)
+    : ClassifierPicker(dm, QStringLiteral("Выбор ОКАТО"),
+                       {QStringLiteral("Код ОКАТО"), QStringLiteral("Территория"), QStringLiteral("Населенный пункт")},
+                       0, parent)
 {
-    setWindowTitle(QStringLiteral("Выбор ОКАТО"));
-    setModal(true);
 
     auto *group = new QGroupBox(QStringLiteral("Поиск"), this);
     auto *grid = new QGridLayout(group);
@@ -84,39 +69,7 @@ TFormOKATOPick::TFormOKATOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_se
     EditName = addSearch(grid, 1, QStringLiteral("Территория"), QStringLiteral("EditName"));
     EditPlace = addSearch(grid, 2, QStringLiteral("Населенный пункт"), QStringLiteral("EditPlace"));
 
-    m_rows = new ClassifierRowsModel(
-        {QStringLiteral("Код ОКАТО"), QStringLiteral("Территория"), QStringLiteral("Населенный пункт")}, this);
-    DBGridEh = new QTableView(this);
-    DBGridEh->setObjectName(QStringLiteral("DBGridEh"));
-    DBGridEh->setModel(m_rows);
-    DBGridEh->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh->setWordWrap(false);
-    DBGridEh->verticalHeader()->hide();
-    // Fixed row heights and column widths: nothing is measured over the rows.
-    DBGridEh->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    DBGridEh->verticalHeader()->setDefaultSectionSize(DBGridEh->fontMetrics().height() + 6);
-    DBGridEh->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGridEh->horizontalHeader()->setStretchLastSection(true);
-    DBGridEh->setColumnWidth(0, 110);
-    DBGridEh->setColumnWidth(1, 330);
-
-    sb_apply = new QPushButton(QStringLiteral("Выбрать"), this);
-    sb_apply->setObjectName(QStringLiteral("sb_apply"));
-    sb_apply->setDefault(true);
-    sb_cancel = new QPushButton(QStringLiteral("Закрыть"), this);
-    sb_cancel->setObjectName(QStringLiteral("sb_cancel"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(sb_apply);
-    buttons->addWidget(sb_cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addWidget(DBGridEh, 1);
-    layout->addLayout(buttons);
-    resize(760, 560);
+    finishLayout(group, {110, 330}, QSize(760, 560));
 
     connect(cb_Region, &QComboBox::currentIndexChanged, this, &TFormOKATOPick::cb_RegionChange);
     connect(cb_Type, &QComboBox::currentIndexChanged, this, &TFormOKATOPick::cb_TypeChange);
@@ -124,9 +77,6 @@ TFormOKATOPick::TFormOKATOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_se
     connect(EditCode, &QLineEdit::textChanged, this, &TFormOKATOPick::EditCodeChange);
     connect(EditName, &QLineEdit::textChanged, this, &TFormOKATOPick::EditNameChange);
     connect(EditPlace, &QLineEdit::textChanged, this, &TFormOKATOPick::EditPlaceChange);
-    connect(DBGridEh, &QTableView::doubleClicked, this, &TFormOKATOPick::sb_applyClick);
-    connect(sb_apply, &QPushButton::clicked, this, &TFormOKATOPick::sb_applyClick);
-    connect(sb_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormOKATOPick::pick(TDM &dm, QLineEdit *target, QWidget *owner)
@@ -145,7 +95,7 @@ void TFormOKATOPick::showEvent(QShowEvent *event)
 
 void TFormOKATOPick::FormShow()
 {
-    reportingDbErrors(this, [this] {
+    reportingDbErrors([this] {
         fillList(cb_Region, QStringLiteral("select Name from OKATO where Type=2 order by Name"), {});
         {
             const QSignalBlocker blockType(cb_Type);
@@ -159,17 +109,17 @@ void TFormOKATOPick::FormShow()
 
 void TFormOKATOPick::cb_RegionChange()
 {
-    reportingDbErrors(this, [this] { showRegion(); });
+    reportingDbErrors([this] { showRegion(); });
 }
 
 void TFormOKATOPick::cb_TypeChange()
 {
-    reportingDbErrors(this, [this] { showKind(); });
+    reportingDbErrors([this] { showKind(); });
 }
 
 void TFormOKATOPick::cb_AreaChange()
 {
-    reportingDbErrors(this, [this] {
+    reportingDbErrors([this] {
         if (cb_Area->currentText().isEmpty()) {
             showKind();
             return;
@@ -191,14 +141,6 @@ void TFormOKATOPick::EditNameChange()
 void TFormOKATOPick::EditPlaceChange()
 {
     search(QStringLiteral("Place"), EditPlace->text());
-}
-
-void TFormOKATOPick::sb_applyClick()
-{
-    const int row = DBGridEh->currentIndex().isValid() ? DBGridEh->currentIndex().row() : 0;
-    if (m_target)
-        m_target->setText(m_rows->text(row, 0));
-    accept();
 }
 
 void TFormOKATOPick::showRegion()
@@ -226,15 +168,6 @@ void TFormOKATOPick::showByPrefix(const QString &prefix)
     showRows(kRows + QStringLiteral(" where Code like ?"), {prefix + QLatin1Char('%')});
 }
 
-void TFormOKATOPick::showRows(const QString &sql, const QVariantList &params)
-{
-    QSqlQuery q = m_service.exec(sql, params);
-    m_rows->load(q);
-    // Like a dataset just opened, the grid stands on its first row.
-    if (m_rows->rowCount() > 0)
-        DBGridEh->setCurrentIndex(m_rows->index(0, 0));
-}
-
 QString TFormOKATOPick::prefixOf(const QString &name, int length)
 {
     const QVariant code = m_service.scalar(QStringLiteral("select Code from OKATO where Name = ?"), {nonNull(name)});
@@ -254,7 +187,7 @@ void TFormOKATOPick::fillList(QComboBox *list, const QString &sql, const QVarian
 
 void TFormOKATOPick::search(const QString &column, const QString &text)
 {
-    reportingDbErrors(this, [&] {
+    reportingDbErrors([&] {
         showRows(kRows + QStringLiteral(" where %1 containing cast(? as varchar(%2))").arg(column).arg(kSearchLength), {nonNull(text)});
     });
 }

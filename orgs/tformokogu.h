@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QDialog>
+#include "orgs/classifierpicker.h"
 
 class QLineEdit;
 class QListWidget;
-class QPushButton;
-class QTableView;
 
 namespace norva {
 
-class ClassifierRowsModel;
-class Database;
 class TDM;
 
 /// "Выбор ОКОГУ": lists the OKOGU classifier of the service database by
 /// section and code prefix and writes the chosen position code into its
 /// target field. Created for one use; reads only.
-class TFormOKOGU : public QDialog
+class TFormOKOGU : public ClassifierPicker
 {
     Q_OBJECT
 public:
@@ -26,31 +22,17 @@ public:
     /// Opens a picker over \a owner for \a target, modally, and discards it.
     static void pick(TDM &dm, QLineEdit *target, QWidget *owner);
 
-    /// The field "Выбрать" writes into (not owned; may be null).
-    void setTarget(QLineEdit *target) { m_target = target; }
-
     /// Lists the selected section's entries whose code starts with the search text.
     void lb_SectionClick();
     /// Lists the entries of every section whose code starts with the search text.
     void EditCodeChange();
-    /// Writes the selected row's position code (empty without rows) and closes.
-    void sb_applyClick();
-
-    /// The grid's rows: section, position code, name, short name, caption.
-    const ClassifierRowsModel &rows() const { return *m_rows; }
-
     QListWidget *lb_Section = nullptr;
     QLineEdit *EditCode = nullptr;
-    QTableView *DBGridEh = nullptr;
-    QPushButton *sb_apply = nullptr;
-    QPushButton *sb_cancel = nullptr;
 
 private:
-    void showRows(const QString &where, const QVariantList &params = {});
+    /// Lists the OKOGU entries that satisfy \a where.
+    void showEntries(const QString &where, const QVariantList &params = {});
 
-    Database &m_service;
-    QLineEdit *m_target = nullptr;
-    ClassifierRowsModel *m_rows = nullptr;
     bool m_showsSection = false; ///< the grid holds the selected section's entries
 };
 

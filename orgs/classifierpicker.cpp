@@ -1,0 +1,80 @@
+#include "orgs/classifierpicker.h"
+
+#include "orgs/classifierrowsmodel.h"
+#include "store/tdm.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace norva {
+
+ClassifierPicker::ClassifierPicker(TDM &dm, const QString &title, const QStringList &headers, int codeColumn,
+                                   QWidget *parent)
+    : QDialog(parent), m_service(dm.ConnectionService), m_codeColumn(codeColumn)
+{
+    setWindowTitle(title);
+    setModal(true);
+
+    m_rows = new ClassifierRowsModel(headers, this);
+    DBGridEh = new QTableView(this);
+    DBGridEh->setObjectName(QStringLiteral("DBGridEh"));
+    DBGridEh->setModel(m_rows);
+    DBGridEh->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh->setWordWrap(false);
+    DBGridEh->verticalHeader()->hide();
+    // Fixed row heights and column widths: nothing is measured over the rows.
+    DBGridEh->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGridEh->verticalHeader()->setDefaultSectionSize(DBGridEh->fontMetrics().height() + 6);
+    DBGridEh->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGridEh->horizontalHeader()->setStretchLastSection(true);
+
+    sb_apply = new QPushButton(QStringLiteral("Выбрать"), this);
+    sb_apply->setObjectName(QStringLiteral("sb_apply"));
+    sb_apply->setDefault(true);
+    sb_cancel = new QPushButton(QStringLiteral("Закрыть"), this);
+    sb_cancel->setObjectName(QStringLiteral("sb_cancel"));
+
+    connect(DBGridEh, &QTableView::doubleClicked, this, &ClassifierPicker::sb_applyClick);
+    connect(sb_apply, &QPushButton::clicked, this, &ClassifierPicker::sb_applyClick);
+    connect(sb_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ClassifierPicker::finishLayout(QWidget *search, const QList<int> &columnWidths, const QSize &size)
+{
+    for (int i = 0; i < columnWidths.size(); ++i)
+        DBGridEh->setColumnWidth(i, columnWidths.at(i));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(sb_apply);
+    buttons->addWidget(sb_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(search);
+    layout->addWidget(DBGridEh, 1);
+    layout->addLayout(buttons);
+    resize(size);
+}
+
+void ClassifierPicker::sb_applyClick()
+{
+    const int row = DBGridEh->currentIndex().isValid() ? DBGridEh->currentIndex().row() : 0;
+    if (m_target)
+        m_target->setText(m_rows->text(row, m_codeColumn));
+    accept();
+}
+
+void ClassifierPicker::showRows(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = m_service.exec(sql, params);
+    m_rows->load(q);
+    if (m_rows->rowCount() > 0)
+        DBGridEh->setCurrentIndex(m_rows->index(0, 0));
+}
+
+} // namespace norva

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/core/messages.h"
+#include "store/dberror.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace norva {
+
+class ClassifierRowsModel;
+class Database;
+class TDM;
+
+/// What both classifier pickers share: the read-only result grid over the
+/// service database, the target field and the buttons "Выбрать"/"Закрыть".
+class ClassifierPicker : public QDialog
+{
+    Q_OBJECT
+public:
+    /// A search text bound against a column is cast this wide (a longer
+    /// parameter would fail instead of matching nothing); fields accept no more.
+    static constexpr int kSearchLength = 500;
+
+    /// The field "Выбрать" writes into (not owned; may be null).
+    void setTarget(QLineEdit *target) { m_target = target; }
+
+    /// Writes the code of the selected row (empty without rows) and closes.
+    void sb_applyClick();
+
+    /// The grid's rows.
+    const ClassifierRowsModel &rows() const { return *m_rows; }
+
+    QTableView *DBGridEh = nullptr;
+    QPushButton *sb_apply = nullptr;
+    QPushButton *sb_cancel = nullptr;
+
+protected:
+    /// \a codeColumn: the grid column "Выбрать" writes into the target.
+    ClassifierPicker(TDM &dm, const QString &title, const QStringList &headers, int codeColumn,
+                     QWidget *parent);
+
+    /// Puts \a search above the grid and the buttons below it.
+    void finishLayout(QWidget *search, const QList<int> &columnWidths, const QSize &size);
+
+    /// Replaces the grid's rows by those of \a sql; like a dataset just
+    /// opened, the grid then stands on its first row.
+    void showRows(const QString &sql, const QVariantList &params = {});
+
+    /// Runs \a action; a database error is shown with the engine's message and
+    /// the picker stays as it was.
+    template<class F>
+    void reportingDbErrors(F &&action)
+    {
+        try {
+            action();
+        } catch (const DbError &e) {
+            showError(e.message(), this);
+        }
+    }
+
+    Database &m_service;
+
+private:
+    QLineEdit *m_target = nullptr;
+    ClassifierRowsModel *m_rows = nullptr;
+    int m_codeColumn = 0;
+};
+
+} // namespace norva
