@@ -75,7 +75,7 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     sRB_exportToExcel->setEnabled(false);
     sRB_ImportFromXML->setEnabled(false);
     sRB_ImportFromNorvalink->hide();
-    sSB_MakeTable2TP2->hide();
+    sSB_MakeTable2TP_1->hide();
     sBB_Edit->setEnabled(true);
     setBurialFieldsEnabled(false);
     pages->setCurrentIndex(0);
@@ -126,11 +126,11 @@ void TMF::buildRibbon()
     QWidget *quarters = ribbon->addTab(QStringLiteral("Импорт из квартальных"));
     g = ribbon->addGroup(quarters, QStringLiteral("Управление отходами"));
     sSB_addGarbageQ = g->addButton(QStringLiteral("sSB_addGarbageQ"), QStringLiteral("Добавить отход"),
-                                   ribbonIcon(QStringLiteral("+"), kGreen));
+                                   ribbonIcon(QStringLiteral("+"), kGreen), QStringLiteral("Добавить вещество в таблицу отходов"));
     sSB_delGarbageQ = g->addButton(QStringLiteral("sSB_delGarbageQ"), QStringLiteral("Удалить отход"),
-                                   ribbonIcon(QStringLiteral("−"), kRed));
+                                   ribbonIcon(QStringLiteral("−"), kRed), QStringLiteral("Удалить выбранное вещество из талблицы отходов"));
     sSB_clearTableQ = g->addButton(QStringLiteral("sSB_clearTableQ"), QStringLiteral("Очистить таблицу"),
-                                   ribbonIcon(QStringLiteral("✕"), kAmber));
+                                   ribbonIcon(QStringLiteral("✕"), kAmber), QStringLiteral("Очистить таблицу веществ для текущего отходов"));
     g = ribbon->addGroup(quarters, QStringLiteral("Импорт"));
     sRB_ImportFromXML = g->addButton(QStringLiteral("sRB_ImportFromXML"), QStringLiteral("Импортировать из XML"),
                                      ribbonIcon(QStringLiteral("X"), kGrey),
@@ -147,6 +147,7 @@ void TMF::buildRibbon()
         auto *b = new QToolButton(quarterBox);
         b->setObjectName(QStringLiteral("sSB_Q%1").arg(i + 1));
         b->setText(QString::number(i + 1));
+        b->setToolTip(QStringLiteral("Выбрать %1й квартал").arg(i + 1));
         b->setCheckable(true);
         b->setAutoExclusive(true);
         b->setMinimumSize(30, 24);
@@ -157,17 +158,22 @@ void TMF::buildRibbon()
     g->addWidget(quarterBox);
     g = ribbon->addGroup(quarters, QStringLiteral("Таблица 2-ТП"));
     sSB_MakeTable2TP = g->addButton(QStringLiteral("sSB_MakeTable2TP"), QStringLiteral("Сформировать таблицу"),
-                                    ribbonIcon(QStringLiteral("Σ"), kBlue));
+                                    ribbonIcon(QStringLiteral("Σ"), kBlue),
+                                    QStringLiteral("Рассчитать годовые выбросы на основе квартальных значений"));
 
     QWidget *form = ribbon->addTab(QStringLiteral("Форма 2-ТП (отходы)"));
     g = ribbon->addGroup(form, QStringLiteral("Управление отходами"));
-    b_addGarbage = g->addButton(QStringLiteral("b_addGarbage"), QStringLiteral("Добавить отход"), ribbonIcon(QStringLiteral("+"), kGreen));
-    b_delGarbage = g->addButton(QStringLiteral("b_delGarbage"), QStringLiteral("Удалить отход"), ribbonIcon(QStringLiteral("−"), kRed));
+    b_addGarbage = g->addButton(QStringLiteral("b_addGarbage"), QStringLiteral("Добавить отход"), ribbonIcon(QStringLiteral("+"), kGreen),
+                                QStringLiteral("Добавить вещество в таблицу отходов"));
+    b_delGarbage = g->addButton(QStringLiteral("b_delGarbage"), QStringLiteral("Удалить отход"), ribbonIcon(QStringLiteral("−"), kRed),
+                                QStringLiteral("Удалить выбранное вещество из талблицы отходов"));
     sSB_fillFromPrevYear = g->addButton(QStringLiteral("sSB_fillFromPrevYear"), QStringLiteral("Остаток с прошлого года"),
-                                        ribbonIcon(QStringLiteral("↻"), kBlue));
-    sSB_clearTable = g->addButton(QStringLiteral("sSB_clearTable"), QStringLiteral("Очистить таблицу"), ribbonIcon(QStringLiteral("✕"), kAmber));
-    sSB_MakeTable2TP2 = g->addButton(QStringLiteral("sSB_MakeTable2TP2"), QStringLiteral("Сформировать таблицу"),
-                                     ribbonIcon(QStringLiteral("Σ"), kBlue));
+                                        ribbonIcon(QStringLiteral("↻"), kBlue),
+                                        QStringLiteral("Перенести данные по отходам с прошлого года."));
+    sSB_clearTable = g->addButton(QStringLiteral("sSB_clearTable"), QStringLiteral("Очистить таблицу"), ribbonIcon(QStringLiteral("✕"), kAmber),
+                                  QStringLiteral("Очистить таблицу веществ для текущего отходов"));
+    sSB_MakeTable2TP_1 = g->addButton(QStringLiteral("sSB_MakeTable2TP_1"), QStringLiteral("Сформировать таблицу"),
+                                     ribbonIcon(QStringLiteral("Σ"), kBlue), QStringLiteral("Заполнить форму 2-ТП (отходы)"));
     g = ribbon->addGroup(form, QStringLiteral("Объекты захоронения"));
     auto *burial = new QWidget(g);
     auto *bl = new QFormLayout(burial);

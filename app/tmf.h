@@ -90,7 +90,7 @@ public:
     QToolButton *sRB_ImportFromNorvalink = nullptr;
     QToolButton *sSB_Q[4] = {};
     QToolButton *sSB_MakeTable2TP = nullptr;
-    QToolButton *sSB_MakeTable2TP2 = nullptr;
+    QToolButton *sSB_MakeTable2TP_1 = nullptr;
     QToolButton *b_addGarbage = nullptr;
     QToolButton *b_delGarbage = nullptr;
     QToolButton *sSB_fillFromPrevYear = nullptr;
