@@ -1,7 +1,7 @@
 #include "orgs/classifierpicker.h"
 
-#include "orgs/classifierrowsmodel.h"
 #include "store/tdm.h"
+#include "tables/classifierrowsmodel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

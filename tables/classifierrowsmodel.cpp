@@ -1,4 +1,4 @@
-#include "orgs/classifierrowsmodel.h"
+#include "tables/classifierrowsmodel.h"
 
 #include "store/database.h"
 

@@ -1,0 +1,120 @@
+#include "tables/tformfkkopick.h"
+
+#include "app/core/messages.h"
+#include "store/tdm.h"
+#include "tables/classifierrowsmodel.h"
+#include "tables/core/wasterow.h"
+#include "tables/fkkosearchbox.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace norva {
+
+namespace {
+constexpr int kOwnNameLength = 255;
+} // namespace
+
+TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("Выбор ФККО"));
+    setModal(true);
+
+    search = new FkkoSearchBox(this);
+    m_rows = new ClassifierRowsModel({QStringLiteral("Код"), QStringLiteral("Наименование")}, this);
+    DBGridEh1 = new QTableView(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setModel(m_rows);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh1->setWordWrap(false);
+    DBGridEh1->verticalHeader()->hide();
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1->setColumnWidth(0, 120);
+
+    cb_CopyName = new QCheckBox(QStringLiteral("Копировать наименование"), this);
+    cb_CopyName->setObjectName(QStringLiteral("cb_CopyName"));
+    cb_CopyName->setChecked(true);
+    cb_CopyClass = new QCheckBox(QStringLiteral("Копировать класс опасности"), this);
+    cb_CopyClass->setObjectName(QStringLiteral("cb_CopyClass"));
+    cb_CopyClass->setChecked(true);
+    sb_addGarbage = new QPushButton(QStringLiteral("Выбрать"), this);
+    sb_addGarbage->setObjectName(QStringLiteral("sb_addGarbage"));
+    sb_addGarbage->setDefault(true);
+    sb_Close = new QPushButton(QStringLiteral("Закрыть"), this);
+    sb_Close->setObjectName(QStringLiteral("sb_Close"));
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(cb_CopyName);
+    bottom->addWidget(cb_CopyClass);
+    bottom->addStretch(1);
+    bottom->addWidget(sb_addGarbage);
+    bottom->addWidget(sb_Close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(search);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addLayout(bottom);
+    resize(760, 520);
+
+    connect(search, &FkkoSearchBox::changed, this, &TFormFKKOPick::sEdit1Change);
+    connect(DBGridEh1, &QTableView::doubleClicked, this, &TFormFKKOPick::sb_addGarbageClick);
+    connect(sb_addGarbage, &QPushButton::clicked, this, &TFormFKKOPick::sb_addGarbageClick);
+    connect(sb_Close, &QPushButton::clicked, this, &TFormFKKOPick::sb_CloseClick);
+}
+
+void TFormFKKOPick::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormFKKOPick::FormShow()
+{
+    search->reset();
+    sEdit1Change();
+}
+
+void TFormFKKOPick::sEdit1Change()
+{
+    try {
+        search->load(m_dm.ConnectionService, *m_rows, DBGridEh1);
+    } catch (const DbError &e) {
+        showError(e.message(), this);
+    }
+}
+
+void TFormFKKOPick::sb_addGarbageClick()
+{
+    GarbageModel &own = m_dm.DataSetGarb;
+    const int entry = own.currentRow();
+    if (!own.isOpen() || entry < 0)
+        return;
+    const int row = DBGridEh1->currentIndex().isValid() ? DBGridEh1->currentIndex().row() : -1;
+    const QString code = m_rows->text(row, 0);
+    // The class goes first: the lock follows the code only once it is saved.
+    if (cb_CopyClass->isChecked())
+        own.setValue(entry, QStringLiteral("CLASS_DANGER"), dangerClassOfCode(code).value_or(0));
+    own.setValue(entry, QStringLiteral("FKKO"), code);
+    // Catalogue names run up to 289 characters, GARBAGE.NAME holds 255.
+    if (cb_CopyName->isChecked())
+        own.setValue(entry, QStringLiteral("NAME"), m_rows->text(row, 1).left(kOwnNameLength));
+    try {
+        own.submitRow(entry);
+    } catch (const DbError &e) {
+        showError(e.message(), this);
+        return;
+    }
+    accept();
+}
+
+void TFormFKKOPick::sb_CloseClick()
+{
+    reject();
+}
+
+} // namespace norva
