@@ -9,6 +9,7 @@
 #include "report/core/supervisoryoffice.h"
 #include "report/reportcommands.h"
 #include "store/tdm.h"
+#include "tables/annualtable.h"
 
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
@@ -68,6 +69,16 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     connect(b_delYear, &QToolButton::clicked, m_orgs, &OrgsController::deleteYear);
     connect(sB_changeYear, &QToolButton::clicked, m_orgs, &OrgsController::chooseYear);
     connect(sBB_YearEdit, &QToolButton::clicked, m_orgs, &OrgsController::editYear);
+
+    m_annual = new AnnualTable(m_dm, m_context, annualGrid, pages->widget(3));
+    m_annual->setObjectName(QStringLiteral("annualTable"));
+    auto *annualLayout = new QVBoxLayout(pages->widget(3));
+    annualLayout->setContentsMargins(0, 0, 0, 0);
+    annualLayout->addWidget(m_annual);
+    m_orgs->setTableLoaders(m_annual);
+    connect(b_addGarbage, &QToolButton::clicked, m_annual, &AnnualTable::b_addGarbageClick);
+    connect(b_delGarbage, &QToolButton::clicked, m_annual, &AnnualTable::b_delGarbageClick);
+    connect(sSB_clearTable, &QToolButton::clicked, m_annual, &AnnualTable::sSB_clearTableClick);
 
     // Constructed state: only the shell's own commands are live.
     sB_UpdateProgram->setEnabled(false);
@@ -242,8 +253,8 @@ void TMF::buildRibbon()
     connect(sRB_exportToXML, &QToolButton::clicked, reports, &ReportCommands::sRB_exportToXMLClick);
     connect(sB_OpenExcelDir, &QToolButton::clicked, reports, &ReportCommands::sB_OpenExcelDirClick);
     for (QToolButton *b : {sSB_addGarbageQ,
-                           sSB_delGarbageQ, sSB_clearTableQ, sSB_MakeTable2TP, b_addGarbage, b_delGarbage,
-                           sSB_fillFromPrevYear, sSB_clearTable}) {
+                           sSB_delGarbageQ, sSB_clearTableQ, sSB_MakeTable2TP,
+                           sSB_fillFromPrevYear}) {
         connect(b, &QToolButton::clicked, this, [this, b] { pendingCommand(b->text()); });
     }
     for (int i = 0; i < 4; ++i)

@@ -17,6 +17,7 @@ class QToolButton;
 
 namespace norva {
 
+class AnnualTable;
 class OrgsController;
 class Ribbon;
 class ShellCommands;
@@ -38,6 +39,7 @@ public:
     TDM &dm() { return m_dm; }
     ShellCommands *shell() const { return m_shell; }
     OrgsController *orgs() const { return m_orgs; }
+    AnnualTable *annualTable() const { return m_annual; }
     const SupervisoryOfficeDirectory &offices() const { return *m_offices; }
     /// Shows the organisation manager for the first time (before the event loop).
     void doFirstShow();
@@ -127,6 +129,7 @@ private:
     TFormChooseOrg *m_chooser = nullptr;
     ShellCommands *m_shell = nullptr;
     OrgsController *m_orgs = nullptr;
+    AnnualTable *m_annual = nullptr;
     std::unique_ptr<SupervisoryOfficeDirectory> m_offices;
     WorkContext m_context;
     QString m_executableVersion = QStringLiteral("1.0.0.0");

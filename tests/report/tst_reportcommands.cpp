@@ -230,7 +230,8 @@ private slots:
                                   << Rows{{{cls, 3}, {end, 1.5}}, {{cls, QVariant()}, {end, 0.0}}} << QList<int>()
                                   << QStringList() << QStringList() << true;
         QTest::newRow("class 0 asked first, then the negative balance blocks")
-            << QVariantMap() << QVariantMap() << Rows{{{cls, 0}, {end, 1.0}}, {{cls, 3}, {end, -0.001}}}
+            << QVariantMap() << QVariantMap()
+            << Rows{{{cls, 0}, {end, 1.0}}, {{cls, 3}, {QStringLiteral("GARBAGEUSING"), 0.001}}}
             << QList<int>{ok} << QStringList{kUndefinedClass, kImpossibleAmounts}
             << QStringList{kWarningQuestion, kErrorBox} << false;
         QTest::newRow("class 0 cancelled") << QVariantMap() << QVariantMap() << Rows{{{cls, 0}}}
@@ -327,10 +328,13 @@ private slots:
                         {QStringLiteral("DANGERCLASS"), 4}};
         QStringList expectedFact{QStringLiteral("Отходы бумаги"), QStringLiteral("4 05 122 02 60 5"),
                                  QStringLiteral("4")};
+        // Typed graphs; 7, 12 and 15 are recomputed when the year's table loads.
         for (int graph = 1; graph <= kGraphCount; ++graph) {
-            const double value = graph == 4 ? 0.25 : graph * 1.001; // graph 4 stays below graph 3
+            const double value = graph == 1 ? 100.0 : graph == 4 ? 0.25 : graph * 1.001;
             row.insert(wasteFieldName(graphColumn(graph)), value);
-            expectedFact << QString::number(value, 'f', 3) + QStringLiteral("000");
+            const QString derived = graph == 7 ? QStringLiteral("38.038") : graph == 12 ? QStringLiteral("27.027")
+                                  : graph == 15 ? QStringLiteral("41.942") : QString();
+            expectedFact << (derived.isEmpty() ? QString::number(value, 'f', 3) : derived) + QStringLiteral("000");
         }
         w.addRow(row);
         w.open();
