@@ -2,6 +2,7 @@
 
 #include "app/core/messages.h"
 #include "app/tmf.h"
+#include "tables/annualtable.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -123,8 +124,10 @@ void TFormSettings::apply()
     m_main.EnableChangeNotZero = m_settings.value(UserSettings::EnableChangeNotZero);
     m_main.annualGrid = m_settings.annualGrid();
     m_main.quarterlyGrid = m_settings.quarterlyGrid();
+    if (m_main.annualTable())
+        m_main.annualTable()->applyOptions();
     // With footer rows on, the annual totals are recomputed here once the
-    // waste grids and their totals exist; nothing is open at start-up.
+    // totals exist; nothing is open at start-up.
 }
 
 void TFormSettings::save()
