@@ -16,6 +16,7 @@
 #include "report/tformexport.h"
 #include "store/dberror.h"
 #include "store/tdm.h"
+#include "tables/annualbuild.h"
 #include "tables/tformchooserecord.h"
 
 #include <QDateTime>
@@ -53,6 +54,7 @@ Program::Program(const QString &appDir)
     deleteYear = std::make_unique<TFormDeleteYear>(mf.get());
     update = std::make_unique<TFormUpdate>(mf.get());
     chooseRecord = std::make_unique<TFormChooseRecord>(mf.get());
+    mf->annualBuild()->setChooser(chooseRecord.get());
     settings = std::make_unique<TFormSettings>(*mf, dm->appDir(), mf.get());
     exportForm = std::make_unique<TFormExport>(mf.get());
     mf->shell()->setSettingsDialog(settings.get());

@@ -3,6 +3,7 @@
 #include "app/core/messages.h"
 #include "app/tmf.h"
 #include "tables/annualtable.h"
+#include "tables/quarterlytable.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -126,6 +127,8 @@ void TFormSettings::apply()
     m_main.quarterlyGrid = m_settings.quarterlyGrid();
     if (m_main.annualTable())
         m_main.annualTable()->applyOptions();
+    if (m_main.quarterlyTable())
+        m_main.quarterlyTable()->applyOptions();
     // With footer rows on, the annual totals are recomputed here once the
     // totals exist; nothing is open at start-up.
 }

@@ -9,7 +9,10 @@
 #include "report/core/supervisoryoffice.h"
 #include "report/reportcommands.h"
 #include "store/tdm.h"
+#include "tables/annualbuild.h"
 #include "tables/annualtable.h"
+#include "tables/quarterlytable.h"
+#include "tables/wastetables.h"
 
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
@@ -75,10 +78,28 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     auto *annualLayout = new QVBoxLayout(pages->widget(3));
     annualLayout->setContentsMargins(0, 0, 0, 0);
     annualLayout->addWidget(m_annual);
-    m_orgs->setTableLoaders(m_annual);
+    m_quarterly = new QuarterlyTable(m_dm, m_context, quarterlyGrid, pages->widget(2));
+    m_quarterly->setObjectName(QStringLiteral("quarterlyTable"));
+    auto *quarterlyLayout = new QVBoxLayout(pages->widget(2));
+    quarterlyLayout->setContentsMargins(0, 0, 0, 0);
+    quarterlyLayout->addWidget(m_quarterly);
+    m_orgs->setTableLoaders(new WasteTables(m_annual, m_quarterly, this));
+    connect(sSB_addGarbageQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::sSB_addGarbageQClick);
+    connect(sSB_delGarbageQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::sSB_delGarbageQClick);
+    connect(sSB_clearTableQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::sSB_clearTableQClick);
     connect(b_addGarbage, &QToolButton::clicked, m_annual, &AnnualTable::b_addGarbageClick);
     connect(b_delGarbage, &QToolButton::clicked, m_annual, &AnnualTable::b_delGarbageClick);
     connect(sSB_clearTable, &QToolButton::clicked, m_annual, &AnnualTable::sSB_clearTableClick);
+    m_build = new AnnualBuild(m_dm, m_context, *m_annual, this);
+    m_build->setObjectName(QStringLiteral("annualBuild"));
+    connect(sSB_MakeTable2TP, &QToolButton::clicked, m_build, &AnnualBuild::sSB_MakeTable2TPClick);
+    connect(sSB_MakeTable2TP_1, &QToolButton::clicked, m_build, &AnnualBuild::sSB_MakeTable2TPClick);
+    connect(sSB_fillFromPrevYear, &QToolButton::clicked, m_build, &AnnualBuild::sSB_fillFromPrevYearClick);
+    connect(m_build, &AnnualBuild::tableBuilt, this, [this] {
+        ribbon->setCurrentTab(4);
+        pages->setCurrentIndex(3);
+        setStatusText(QStringLiteral("Формирование таблицы успешно завершено"));
+    });
 
     // Constructed state: only the shell's own commands are live.
     sB_UpdateProgram->setEnabled(false);
@@ -252,13 +273,8 @@ void TMF::buildRibbon()
     reports->setObjectName(QStringLiteral("reportCommands"));
     connect(sRB_exportToXML, &QToolButton::clicked, reports, &ReportCommands::sRB_exportToXMLClick);
     connect(sB_OpenExcelDir, &QToolButton::clicked, reports, &ReportCommands::sB_OpenExcelDirClick);
-    for (QToolButton *b : {sSB_addGarbageQ,
-                           sSB_delGarbageQ, sSB_clearTableQ, sSB_MakeTable2TP,
-                           sSB_fillFromPrevYear}) {
-        connect(b, &QToolButton::clicked, this, [this, b] { pendingCommand(b->text()); });
-    }
     for (int i = 0; i < 4; ++i)
-        connect(sSB_Q[i], &QToolButton::clicked, this, [this, i] { m_context.quarter = i + 1; });
+        connect(sSB_Q[i], &QToolButton::clicked, this, [this, i] { m_quarterly->sSB_Q1Click(i + 1); });
 }
 
 void TMF::buildPages()
@@ -280,14 +296,6 @@ void TMF::buildPages()
     statusBar()->addWidget(yearLabel);
     statusBar()->addWidget(sL_currentYear);
     statusBar()->addWidget(statusMessage, 1);
-}
-
-void TMF::pendingCommand(const QString &caption)
-{
-    messenger().show({kCaptionMessage, MsgIcon::Information, MsgButtons::Ok,
-                      QStringLiteral("Команда «%1» пока не реализована.").arg(QString(caption).replace(QLatin1Char('\n'), QLatin1Char(' '))),
-                      {}},
-                     this);
 }
 
 void TMF::doFirstShow()

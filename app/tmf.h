@@ -17,7 +17,9 @@ class QToolButton;
 
 namespace norva {
 
+class AnnualBuild;
 class AnnualTable;
+class QuarterlyTable;
 class OrgsController;
 class Ribbon;
 class ShellCommands;
@@ -40,6 +42,8 @@ public:
     ShellCommands *shell() const { return m_shell; }
     OrgsController *orgs() const { return m_orgs; }
     AnnualTable *annualTable() const { return m_annual; }
+    QuarterlyTable *quarterlyTable() const { return m_quarterly; }
+    AnnualBuild *annualBuild() const { return m_build; }
     const SupervisoryOfficeDirectory &offices() const { return *m_offices; }
     /// Shows the organisation manager for the first time (before the event loop).
     void doFirstShow();
@@ -122,14 +126,14 @@ protected:
 private:
     void buildRibbon();
     void buildPages();
-    /// A command that a later version of the program carries out.
-    void pendingCommand(const QString &caption);
 
     TDM &m_dm;
     TFormChooseOrg *m_chooser = nullptr;
     ShellCommands *m_shell = nullptr;
     OrgsController *m_orgs = nullptr;
     AnnualTable *m_annual = nullptr;
+    QuarterlyTable *m_quarterly = nullptr;
+    AnnualBuild *m_build = nullptr;
     std::unique_ptr<SupervisoryOfficeDirectory> m_offices;
     WorkContext m_context;
     QString m_executableVersion = QStringLiteral("1.0.0.0");

@@ -1,15 +1,50 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QSqlRecord>
+
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
 
 namespace norva {
 
-/// "Выбор записи".
+class Database;
+
+/// "Выбор записи": picks the previous-year row whose end balance becomes
+/// graph 1 of an annual row. Lives for the whole run; usedRecords belongs to
+/// one carry-over.
 class TFormChooseRecord : public QDialog
 {
     Q_OBJECT
 public:
     explicit TFormChooseRecord(QWidget *parent = nullptr);
+
+    /// Identities of the previous-year rows chosen during the current carry-over.
+    QList<int> usedRecords;
+
+    /// Shows \a current (the stored annual row) above and \a candidates below
+    /// and waits. On a choice graph 1 of \a current is set in \a db to graph 15
+    /// of the candidate, unchanged. Returns true when a candidate was chosen.
+    bool choose(Database &db, const QSqlRecord &current, const QList<QSqlRecord> &candidates);
+
+    QTableView *DBGridEh1 = nullptr; ///< "Текущий год"
+    QTableView *DBGridEh2 = nullptr; ///< "Прошлый год"
+    QPushButton *sB_choose = nullptr;
+    QPushButton *sB_miss = nullptr;
+
+public slots:
+    void sB_chooseClick();
+    void sB_missClick();
+    void DBGridEh2DblClick();
+
+private:
+    QStandardItemModel *m_current = nullptr;
+    QStandardItemModel *m_candidates = nullptr;
+    Database *m_db = nullptr;
+    QVariant m_currentId;
+    QList<QSqlRecord> m_records;
 };
 
 } // namespace norva

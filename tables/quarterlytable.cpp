@@ -1,0 +1,63 @@
+#include "tables/quarterlytable.h"
+
+#include "app/core/contextchecks.h"
+#include "app/core/messages.h"
+
+#include <QApplication>
+#include <QTableView>
+
+namespace norva {
+
+namespace {
+// The grid options count "_ID_2TPQ", "QUARTER", "ObjectNV", "ID_ORG" and
+// "ID_YEAR", hidden key columns that this grid does not show in front of NAME.
+constexpr int kHiddenLeadingColumns = 5;
+} // namespace
+
+QuarterlyTable::QuarterlyTable(TDM &dm, WorkContext &ctx, const GridOptions &options, QWidget *parent)
+    : WasteTableView(dm, ctx, options, new QuarterlyTableModel(dm), QStringLiteral("DBGridEh2TPQuarters"),
+                     kHiddenLeadingColumns, parent),
+      m_context(ctx)
+{
+    for (int c : {int(QuarterlyTableModel::QuarterColumn), int(QuarterlyTableModel::ObjectNVColumn),
+                  int(QuarterlyTableModel::IdObjectNVColumn)})
+        grid()->setColumnHidden(c, true);
+}
+
+void QuarterlyTable::loadTable2TPQ()
+{
+    model().open(m_context.orgId, m_context.yearId, m_context.quarter);
+}
+
+void QuarterlyTable::closeTables()
+{
+    model().close();
+}
+
+void QuarterlyTable::sSB_Q1Click(int quarter)
+{
+    if (!requireYear(m_context, this))
+        return;
+    if (quarter == m_context.quarter)
+        return;
+    // An open cell editor hands its text over before the quarter goes.
+    // (the delegate commits an editor when it loses the focus).
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused != grid() && grid()->isAncestorOf(focused))
+        focused->clearFocus();
+    m_context.quarter = quarter;
+    loadTable2TPQ();
+}
+
+void QuarterlyTable::sSB_clearTableQClick()
+{
+    if (!requireYear(m_context, this))
+        return;
+    if (!confirm(QStringLiteral("Очистить таблицу за текущий квартал?"), this))
+        return;
+    if (!model().isOpen() || model().yearId() != m_context.yearId || model().quarter() != m_context.quarter)
+        loadTable2TPQ();
+    model().clearQuarter();
+}
+
+} // namespace norva

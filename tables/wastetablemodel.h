@@ -1,0 +1,133 @@
+#pragma once
+
+#include "tables/core/wasterow.h"
+#include "tables/wastetarget.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QVector>
+
+class QSqlRecord;
+
+namespace norva {
+
+class TDM;
+enum class Generator;
+
+/// A waste table of one reporting year (annual) or one quarter (quarterly):
+/// fully fetched, edited in place and written through to the work database
+/// at once.
+///
+/// The first columns are the WasteColumn values in order: NAME, FKKO,
+/// DANGERCLASS and graphs 1–15; a table may add columns after them. NAME,
+/// FKKO and the derived graphs 7, 12, 15 are read-only, as is any graph the
+/// table names in isReadOnlyGraph(); the class is editable as the
+/// class-editing rule allows. Every accepted edit saves its row: a missing
+/// identifier is drawn from the table's generator, a missing organisation or
+/// year becomes the open one and the derived graphs are recomputed.
+class WasteTableModel : public QAbstractTableModel, public WasteTarget
+{
+    Q_OBJECT
+public:
+    explicit WasteTableModel(TDM &dm, QObject *parent = nullptr);
+
+    void close();
+    bool isOpen() const { return m_open; }
+    int yearId() const { return m_yearId; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    /// Amounts take text through checkSetText (unparseable text is refused and
+    /// leaves the value) or a number; the class takes 0–5 or empty text.
+    /// An accepted value saves the row at once; throws DbError when that fails.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    const WasteRow &row(int r) const { return m_rows.at(r).row; }
+
+    /// The row that replaceWaste() changes; -1 on an empty table.
+    int currentRow() const { return m_current; }
+    void setCurrentRow(int r);
+
+    /// Deletes row \a r from the table and the database.
+    void removeWasteRow(int r);
+
+    // WasteTarget
+    void addWaste(const QString &name, const QString &fkko, int dangerClass) override;
+    void replaceWaste(const QString &name, const QString &fkko, int dangerClass) override;
+
+signals:
+    /// The current row moved (after an addition, a deletion or a reload).
+    void currentRowChanged(int row);
+
+protected:
+    struct Entry
+    {
+        WasteRow row;
+        bool stored = false; ///< the row exists in the database
+    };
+
+    /// Stored table name, as statements quote it ("2TP", "2TP_QUARTERS").
+    virtual QString tableName() const = 0;
+    /// Key field of the stored table ("_ID_2TP", "_ID_2TPQ").
+    virtual QString keyField() const = 0;
+    virtual Generator generator() const = 0;
+    virtual WasteGrid gridKind() const = 0;
+    /// Heading of a WasteColumn, levels separated by "|".
+    virtual QString columnHeading(WasteColumn column) const = 0;
+    /// Recomputes the derived graphs with the table's rounding.
+    virtual void recalcRow(WasteRow &row) const = 0;
+    /// Display text of an amount.
+    virtual QString amountText(double value) const = 0;
+    /// Save rules beyond the identifier and the owner fields; run unless loading.
+    virtual void normalizeRow(WasteRow &) const {}
+    /// True for a typed graph that the table still keeps read-only.
+    virtual bool isReadOnlyGraph(int) const { return false; }
+    virtual QColor plainBackground() const = 0;
+    /// Columns after the WasteColumn ones: count, heading and display value.
+    virtual int extraColumnCount() const { return 0; }
+    virtual QString extraHeading(int) const { return {}; }
+    virtual QVariant extraData(const WasteRow &, int) const { return {}; }
+    /// Fields written beside the common ones (quarter, disposal object …).
+    virtual void extraFields(const WasteRow &, QStringList &, QVariantList &) const {}
+    /// Position of a row added from the catalogue.
+    virtual int newRowPosition() const { return int(m_rows.size()); }
+    /// Fills the fields a new row of this table carries beyond the common ones.
+    virtual void initNewRow(WasteRow &) const {}
+
+    /// Replaces the rows by those \a sql with \a params selects; the model is
+    /// open afterwards and the first row current.
+    void loadRows(const QString &sql, const QVariantList &params);
+    /// Applies the save rules to row \a r and writes it (insert or update).
+    void saveRow(int r);
+    bool isRowIndex(const QModelIndex &index) const;
+    void emitRowChanged(int r);
+    static QVariant nullable(const std::optional<int> &v);
+    static QVariant nullable(const std::optional<double> &v);
+    static QVariant nullable(const std::optional<QString> &v);
+
+    TDM &m_dm;
+    QVector<Entry> m_rows;
+    bool m_open = false;
+    int m_orgId = -1;
+    int m_yearId = -1;
+    int m_current = -1;
+
+private:
+    void writeRow(Entry &e);
+    WasteRow rowOf(const QSqlRecord &rec) const;
+    /// A new row of the open table with the given waste and zero typed amounts.
+    WasteRow newRow(const QString &name, const QString &fkko, int dangerClass) const;
+};
+
+/// Cell backgrounds shared by the waste grids.
+namespace wastecolors {
+inline const QColor kInvalid(255, 128, 128);
+inline const QColor kDerived(204, 224, 247);
+inline const QColor kWasteType(253, 254, 168);
+inline const QColor kClass(170, 250, 175);
+} // namespace wastecolors
+
+} // namespace norva

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/core/gridoptions.h"
+#include "app/core/workcontext.h"
+
+#include <QWidget>
+
+class QTableView;
+
+namespace norva {
+
+class TDM;
+class WasteTableModel;
+
+/// A waste grid over a WasteTableModel: in-place editing, leading columns
+/// kept in view while scrolling sideways (a second view over the same model
+/// and selection), the catalogue dialog on a double click or Enter in a
+/// NAME or FKKO cell, and the add and delete commands both tables share.
+class WasteTableView : public QWidget
+{
+    Q_OBJECT
+public:
+    /// \a model becomes a child of the view. \a hiddenLeadingColumns is the
+    /// number of key columns the grid options count in front of NAME that
+    /// this grid does not show there.
+    WasteTableView(TDM &dm, const WorkContext &ctx, const GridOptions &options, WasteTableModel *model,
+                   const QString &gridName, int hiddenLeadingColumns, QWidget *parent = nullptr);
+
+    QTableView *grid() const { return m_grid; }
+    WasteTableModel &wasteModel() const { return *m_model; }
+    /// Number of leading grid columns kept in view.
+    int frozenCount() const;
+
+    /// Applies the fixed leading columns of the grid options.
+    void applyOptions();
+
+protected:
+    /// Year check, then the catalogue dialog in add mode.
+    void addGarbage();
+    /// Year check, then deletes the current row after "Удалить вещество?".
+    void deleteCurrentRow();
+    /// The catalogue dialog in replace mode for a NAME or FKKO cell.
+    void chooseWasteFor(const QModelIndex &index);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    TDM &m_dm;
+    const WorkContext &m_ctx;
+    const GridOptions &m_options;
+
+private:
+    void syncCurrentRow(int row);
+    void updateFrozenGeometry();
+
+    WasteTableModel *m_model;
+    int m_hiddenLeading;
+    QTableView *m_grid = nullptr;
+    QTableView *m_frozen = nullptr; ///< the fixed leading columns, over the grid's left edge
+};
+
+} // namespace norva
