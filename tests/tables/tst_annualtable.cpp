@@ -3,6 +3,7 @@
 #include "app/tmf.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
+#include "tables/tablesworld.h"
 #include "support/scriptedmessenger.h"
 #include "tables/annualtable.h"
 #include "tables/annualtablemodel.h"
@@ -21,37 +22,9 @@ using norva::test::YearsWorld;
 
 namespace {
 
-/// A work database with one organisation and two years, opened through a data module.
-struct AnnualWorld
+struct AnnualWorld : norva::test::TablesWorld
 {
-    DbFixture files;
-    std::unique_ptr<TDM> dm;
-    WorkContext ctx;
     GridOptions options;
-    int org = -1;
-    int year = -1;
-    int otherYear = -1;
-
-    AnnualWorld()
-    {
-        files.createWork();
-        files.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name) values (?)"), {QStringLiteral("Орг")});
-        org = files.scalar(TDM::kWorkFile, QStringLiteral("select max(\"_ID_ORG\") from Organizations")).toInt();
-        year = addYear(2023);
-        otherYear = addYear(2024);
-        dm = std::make_unique<TDM>(files.dir.path());
-        dm->ConnectionData.open(files.path(TDM::kWorkFile));
-        ctx.orgId = org;
-        ctx.yearId = year;
-    }
-
-    int addYear(int y)
-    {
-        files.run(TDM::kWorkFile, QStringLiteral("insert into Years (ID_ORG, \"YEAR\") values (?, ?)"), {org, y});
-        return files.scalar(TDM::kWorkFile, QStringLiteral("select max(\"_ID_YEAR\") from Years")).toInt();
-    }
-
-    Database &db() { return dm->ConnectionData; }
 
     /// Inserts an annual row of \a yearId; \a fields maps column names to values.
     int insertRow(int yearId, const QVariantMap &fields = {})
