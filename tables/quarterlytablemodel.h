@@ -63,6 +63,7 @@ protected:
     void extraFields(const WasteRow &row, QStringList &fields, QVariantList &values) const override;
     int newRowPosition() const override;
     void initNewRow(WasteRow &row) const override;
+    int totalsQuarter() const override { return m_quarter; }
 
 private:
     int m_quarter = 1;

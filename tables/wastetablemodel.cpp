@@ -325,6 +325,13 @@ void WasteTableModel::removeWasteRow(int r)
     emit currentRowChanged(m_current);
 }
 
+WasteTotals WasteTableModel::totals() const
+{
+    WasteTotals t(gridKind());
+    t.compute(m_dm.ConnectionData, m_yearId, totalsQuarter());
+    return t;
+}
+
 void WasteTableModel::addWaste(const QString &name, const QString &fkko, int dangerClass)
 {
     // The new row's fields are taken before it moves the current row.

@@ -2,6 +2,7 @@
 
 #include "tables/core/wasterow.h"
 #include "tables/wastetarget.h"
+#include "tables/wastetotals.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -33,6 +34,8 @@ public:
 
     void close();
     bool isOpen() const { return m_open; }
+    /// Annual or quarterly table.
+    WasteGrid kind() const { return gridKind(); }
     int yearId() const { return m_yearId; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -53,6 +56,10 @@ public:
 
     /// Deletes row \a r from the table and the database.
     void removeWasteRow(int r);
+
+    /// Footer totals of the open table read from the database (the stored
+    /// rows, whatever the model holds unsaved). Throws DbError.
+    WasteTotals totals() const;
 
     // WasteTarget
     void addWaste(const QString &name, const QString &fkko, int dangerClass) override;
@@ -96,6 +103,8 @@ protected:
     virtual int newRowPosition() const { return int(m_rows.size()); }
     /// Fills the fields a new row of this table carries beyond the common ones.
     virtual void initNewRow(WasteRow &) const {}
+    /// Quarter the totals are restricted to; quarterly tables only.
+    virtual int totalsQuarter() const { return 0; }
 
     /// Replaces the rows by those \a sql with \a params selects; the model is
     /// open afterwards and the first row current.

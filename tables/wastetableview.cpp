@@ -4,6 +4,7 @@
 #include "app/core/messages.h"
 #include "store/tdm.h"
 #include "tables/tformfkko.h"
+#include "tables/wastefooter.h"
 #include "tables/wastetablemodel.h"
 
 #include <QHeaderView>
@@ -60,7 +61,10 @@ WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOption
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_grid);
+    m_footer = new WasteFooter(m_grid, m_model->kind(), this);
+    layout->addWidget(m_footer);
 
     // Fixed leading columns: a second view over the same model and selection,
     // laid over the grid's left edge.
@@ -89,6 +93,9 @@ WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOption
     connect(m_grid->verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) { m_frozen->setRowHeight(section, size); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &WasteTableView::applyOptions);
+    // Totals follow every stored change: a save, a deletion, a reload.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &WasteTableView::refreshTotals);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &WasteTableView::refreshTotals);
     connect(m_grid->verticalHeader(), &QHeaderView::geometriesChanged, this, &WasteTableView::updateFrozenGeometry);
     connect(m_frozen, &QTableView::doubleClicked, this, &WasteTableView::chooseWasteFor);
 
@@ -105,6 +112,9 @@ WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOption
 void WasteTableView::applyOptions()
 {
     const int fixed = frozenCount();
+    m_footer->setVisible(m_options.footerRows > 0);
+    m_footer->setFrozenCount(fixed);
+    refreshTotals();
     if (fixed == 0) {
         m_frozen->hide();
         return;
@@ -116,6 +126,14 @@ void WasteTableView::applyOptions()
     }
     m_frozen->show();
     updateFrozenGeometry();
+}
+
+void WasteTableView::refreshTotals()
+{
+    // The annual reload pass refreshes once, when it has finished.
+    if (!m_model->isOpen() || m_dm.loading || m_options.footerRows <= 0)
+        return;
+    m_footer->setTotals(m_model->totals());
 }
 
 int WasteTableView::frozenCount() const

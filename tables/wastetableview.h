@@ -10,6 +10,7 @@ class QTableView;
 namespace norva {
 
 class TDM;
+class WasteFooter;
 class WasteTableModel;
 
 /// A waste grid over a WasteTableModel: in-place editing, leading columns
@@ -31,8 +32,15 @@ public:
     /// Number of leading grid columns kept in view.
     int frozenCount() const;
 
-    /// Applies the fixed leading columns of the grid options.
+    /// The footer rows of totals under the grid.
+    WasteFooter *footer() const { return m_footer; }
+
+    /// Applies the footer rows and the fixed leading columns of the grid
+    /// options; with footer rows shown the totals are read again.
     void applyOptions();
+    /// Reads the totals of the open table into the footer; does nothing
+    /// while the table is closed or being reloaded, or without footer rows.
+    void refreshTotals();
 
 protected:
     /// Year check, then the catalogue dialog in add mode.
@@ -56,6 +64,7 @@ private:
     int m_hiddenLeading;
     QTableView *m_grid = nullptr;
     QTableView *m_frozen = nullptr; ///< the fixed leading columns, over the grid's left edge
+    WasteFooter *m_footer = nullptr;
 };
 
 } // namespace norva
