@@ -1,5 +1,6 @@
 #include "store/tdm.h"
 #include "support/dbfixture.h"
+#include "tables/tablesworld.h"
 #include "tables/annualtable.h"
 #include "tables/quarterlytable.h"
 #include "tables/wastefooter.h"
@@ -23,36 +24,8 @@ int graphCol(int graph)
     return int(graphColumn(graph));
 }
 
-/// A work database with one organisation and two years.
-struct World
+struct World : norva::test::TablesWorld
 {
-    DbFixture files;
-    std::unique_ptr<TDM> dm;
-    WorkContext ctx;
-    int org = -1;
-    int year = -1;
-    int otherYear = -1;
-
-    World()
-    {
-        files.createWork();
-        files.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name) values (?)"), {QStringLiteral("Орг")});
-        org = files.scalar(TDM::kWorkFile, QStringLiteral("select max(\"_ID_ORG\") from Organizations")).toInt();
-        year = addYear(2023);
-        otherYear = addYear(2024);
-        dm = std::make_unique<TDM>(files.dir.path());
-        dm->ConnectionData.open(files.path(TDM::kWorkFile));
-        ctx.orgId = org;
-        ctx.yearId = year;
-        ctx.quarter = 1;
-    }
-
-    int addYear(int y)
-    {
-        files.run(TDM::kWorkFile, QStringLiteral("insert into Years (ID_ORG, \"YEAR\") values (?, ?)"), {org, y});
-        return files.scalar(TDM::kWorkFile, QStringLiteral("select max(\"_ID_YEAR\") from Years")).toInt();
-    }
-
     /// A row with graph 2 = \a forPeriod and graph 14 = \a burial; quarter 0 puts it in the annual table.
     void addRow(int yearId, int quarter, const QVariant &dangerClass, double forPeriod, double burial = 0)
     {
