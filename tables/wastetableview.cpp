@@ -3,6 +3,7 @@
 #include "app/core/contextchecks.h"
 #include "app/core/messages.h"
 #include "store/tdm.h"
+#include "tables/dangerclassdelegate.h"
 #include "tables/tformfkko.h"
 #include "tables/wastefooter.h"
 #include "tables/wastetablemodel.h"
@@ -58,6 +59,7 @@ WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOption
     m_grid->setColumnWidth(int(WasteColumn::Name), 300);
     m_grid->setColumnWidth(int(WasteColumn::Fkko), 120);
     m_grid->setColumnWidth(int(WasteColumn::DangerClass), 130);
+    m_grid->setItemDelegateForColumn(int(WasteColumn::DangerClass), new DangerClassDelegate(m_grid));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,6 +74,7 @@ WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOption
     m_frozen->setObjectName(gridName + QStringLiteral("Fixed"));
     m_frozen->setModel(m_model);
     m_frozen->setSelectionModel(m_grid->selectionModel());
+    m_frozen->setItemDelegateForColumn(int(WasteColumn::DangerClass), new DangerClassDelegate(m_frozen));
     setupGrid(m_frozen);
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->verticalHeader()->hide();

@@ -6,10 +6,12 @@
 #include "tables/tablesworld.h"
 #include "support/scriptedmessenger.h"
 #include "tables/annualtable.h"
+#include "tables/dangerclassdelegate.h"
 #include "tables/annualtablemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
+#include <QComboBox>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -161,6 +163,30 @@ private slots:
         QVERIFY(!model.setData(model.index(0, graphCol(2)), typed));
         QCOMPARE(model.data(model.index(0, graphCol(2))).toString(), QStringLiteral("2.500"));
         QCOMPARE(w.stored(id, QStringLiteral("GarbageForPeriod")).toDouble(), 2.5);
+    }
+
+    void classIsChosenFromTheList()
+    {
+        AnnualWorld w;
+        const int id = w.insertRow(w.year, {{QStringLiteral("FKKO"), QStringLiteral("73310000000")},
+                                            {QStringLiteral("DANGERCLASS"), 4}});
+        AnnualTableModel model(*w.dm);
+        model.open(w.org, w.year);
+        const QModelIndex cell = model.index(0, col(WasteColumn::DangerClass));
+        DangerClassDelegate delegate;
+        QWidget parent;
+        std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, QStyleOptionViewItem(), cell));
+        auto *list = qobject_cast<QComboBox *>(editor.get());
+        QVERIFY(list);
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        QCOMPARE(items, (QStringList{"0", "1", "2", "3", "4", "5"}));
+        delegate.setEditorData(list, cell);
+        QCOMPARE(list->currentText(), QStringLiteral("4"));
+        list->setCurrentIndex(3);
+        delegate.setModelData(list, &model, cell);
+        QCOMPARE(w.stored(id, QStringLiteral("DANGERCLASS")).toInt(), 3);
     }
 
     void derivedAndWasteTypeColumnsAreReadOnly()
