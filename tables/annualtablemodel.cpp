@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QSqlQuery>
 
+#include <tuple>
+
 namespace norva {
 
 namespace {
@@ -92,13 +94,15 @@ void AnnualTableModel::open(int orgId, int yearId)
         loadRows(QStringLiteral("select * from \"2TP\" where ID_Year = ?"), {yearId});
         m_open = false;
 
-        // Every row gets its derived graphs recomputed and stored; one
-        // transaction keeps the pass fast.
+        // Every row gets its derived graphs recomputed; a row whose stored
+        // values differ is written back, all in one transaction. Rows that
+        // are already up to date cost no write, so opening a year stays cheap.
         m_dm.loading = true;
         Transaction t(m_dm.ConnectionData);
         for (Entry &e : m_rows) {
+            const auto before = std::make_tuple(e.row.graph(7), e.row.graph(12), e.row.graph(15));
             recalcAnnual(e.row);
-            if (e.row.id)
+            if (e.row.id && before != std::make_tuple(e.row.graph(7), e.row.graph(12), e.row.graph(15)))
                 m_dm.ConnectionData.exec(kUpdateDerived, {nullable(e.row.graph(7)), nullable(e.row.graph(12)),
                                                           nullable(e.row.graph(15)), *e.row.id});
         }
