@@ -12,7 +12,7 @@ constexpr int kHiddenLeadingColumns = 3;
 } // namespace
 
 AnnualTable::AnnualTable(TDM &dm, const WorkContext &ctx, const GridOptions &options, QWidget *parent)
-    : WasteTableView(dm, ctx, options, new AnnualTableModel(dm), QStringLiteral("DBGridEh2TP"), kHiddenLeadingColumns,
+    : WasteTableView(dm, ctx, options, new AnnualTableModel(dm), QStringLiteral("DBGridEh2TP"), kHiddenLeadingColumns, true,
                      parent)
 {
 }

@@ -126,6 +126,13 @@ void AnnualTableModel::clearYear()
     open(m_orgId, m_yearId);
 }
 
+QString AnnualTableModel::DBGridEh2TPTDBGridEhDataGroupsEhGroupLevels0GetGroupRowText(const QString &value,
+                                                                                     int count)
+{
+    return QStringLiteral("Класс опасности: ") + value + QStringLiteral(" [") + QString::number(count)
+           + QLatin1Char(']');
+}
+
 bool AnnualTableModel::hasWaste(const QString &fkko)
 {
     QSqlQuery q = m_dm.ConnectionData.exec(QStringLiteral("select * From \"2TP\" where ID_Year=? and FKKO=?"),

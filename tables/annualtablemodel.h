@@ -34,6 +34,15 @@ public:
     // WasteTarget
     bool hasWaste(const QString &fkko) override;
 
+    /// Rows are grouped by danger class.
+    int groupColumn() const override { return int(WasteColumn::DangerClass); }
+    QString groupRowText(const QString &value, int count) const override
+    {
+        return DBGridEh2TPTDBGridEhDataGroupsEhGroupLevels0GetGroupRowText(value, count);
+    }
+    /// "Класс опасности: 4 [3]".
+    static QString DBGridEh2TPTDBGridEhDataGroupsEhGroupLevels0GetGroupRowText(const QString &value, int count);
+
 protected:
     QString tableName() const override { return QStringLiteral("2TP"); }
     QString keyField() const override { return QStringLiteral("_ID_2TP"); }

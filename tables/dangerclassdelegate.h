@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "tables/wastecelldelegate.h"
 
 namespace norva {
 
 /// Edits the danger class by choosing from the list "0"…"5".
-class DangerClassDelegate : public QStyledItemDelegate
+class DangerClassDelegate : public WasteCellDelegate
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using WasteCellDelegate::WasteCellDelegate;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;

@@ -16,7 +16,7 @@ constexpr int kHiddenLeadingColumns = 5;
 
 QuarterlyTable::QuarterlyTable(TDM &dm, WorkContext &ctx, const GridOptions &options, QWidget *parent)
     : WasteTableView(dm, ctx, options, new QuarterlyTableModel(dm), QStringLiteral("DBGridEh2TPQuarters"),
-                     kHiddenLeadingColumns, parent),
+                     kHiddenLeadingColumns, false, parent),
       m_context(ctx)
 {
     for (int c : {int(QuarterlyTableModel::QuarterColumn), int(QuarterlyTableModel::ObjectNVColumn),

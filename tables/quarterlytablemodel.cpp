@@ -54,6 +54,12 @@ QColor QuarterlyTableModel::plainBackground() const
     return QGuiApplication::palette().color(QPalette::Button);
 }
 
+QString QuarterlyTableModel::DBGridEh2TPQuartersTDBGridEhDataGroupsEhGroupLevels0GetGroupRowText(
+    const QString &value, int count)
+{
+    return QStringLiteral("Объект НВ: ") + value + QStringLiteral(" [") + QString::number(count) + QLatin1Char(']');
+}
+
 QString QuarterlyTableModel::extraHeading(int extra) const
 {
     switch (extra + int(WasteColumn::GarbageOnEndPeriod) + 1) {

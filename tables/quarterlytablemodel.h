@@ -46,6 +46,16 @@ public:
     bool hasWaste(const QString &fkko) override;
     bool isQuarterly() const override { return true; }
 
+    /// Rows are grouped by disposal object name.
+    int groupColumn() const override { return ObjectNVColumn; }
+    QString groupRowText(const QString &value, int count) const override
+    {
+        return DBGridEh2TPQuartersTDBGridEhDataGroupsEhGroupLevels0GetGroupRowText(value, count);
+    }
+    /// "Объект НВ: Полигон [3]"; rows without an object give "Объект НВ:  [3]".
+    static QString DBGridEh2TPQuartersTDBGridEhDataGroupsEhGroupLevels0GetGroupRowText(const QString &value,
+                                                                                       int count);
+
 protected:
     QString tableName() const override { return QStringLiteral("2TP_QUARTERS"); }
     QString keyField() const override { return QStringLiteral("_ID_2TPQ"); }

@@ -61,6 +61,11 @@ public:
     /// rows, whatever the model holds unsaved). Throws DbError.
     WasteTotals totals() const;
 
+    /// Column whose displayed value groups the rows in the grid.
+    virtual int groupColumn() const = 0;
+    /// Text of a group row from the group's displayed value and row count.
+    virtual QString groupRowText(const QString &value, int count) const = 0;
+
     // WasteTarget
     void addWaste(const QString &name, const QString &fkko, int dangerClass) override;
     void replaceWaste(const QString &name, const QString &fkko, int dangerClass) override;
@@ -134,6 +139,8 @@ private:
 /// Cell backgrounds shared by the waste grids.
 namespace wastecolors {
 inline const QColor kInvalid(255, 128, 128);
+/// An invalid cell in the current row of a focused grid, other than the focused cell.
+inline const QColor kInvalidInCurrentRow(255, 153, 153);
 inline const QColor kDerived(204, 224, 247);
 inline const QColor kWasteType(253, 254, 168);
 inline const QColor kClass(170, 250, 175);

@@ -4,6 +4,7 @@
 #include "app/core/messages.h"
 #include "store/tdm.h"
 #include "tables/dangerclassdelegate.h"
+#include "tables/grouprowsproxy.h"
 #include "tables/tformfkko.h"
 #include "tables/wastefooter.h"
 #include "tables/wastetablemodel.h"
@@ -47,19 +48,26 @@ bool isWasteTypeColumn(int column)
 } // namespace
 
 WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOptions &options, WasteTableModel *model,
-                               const QString &gridName, int hiddenLeadingColumns, QWidget *parent)
+                               const QString &gridName, int hiddenLeadingColumns, bool regroupWhenFilled,
+                               QWidget *parent)
     : QWidget(parent), m_dm(dm), m_ctx(ctx), m_options(options), m_model(model),
-      m_hiddenLeading(hiddenLeadingColumns)
+      m_hiddenLeading(hiddenLeadingColumns), m_regroupWhenFilled(regroupWhenFilled)
 {
     m_model->setParent(this);
+    m_groups = new GroupRowsProxy(
+        m_model->groupColumn(), [this](const QString &value, int count) { return m_model->groupRowText(value, count); },
+        this);
+    m_groups->setSourceModel(m_model);
+
     m_grid = new QTableView(this);
     m_grid->setObjectName(gridName);
-    m_grid->setModel(m_model);
+    m_grid->setModel(m_groups);
     setupGrid(m_grid);
     m_grid->setColumnWidth(int(WasteColumn::Name), 300);
     m_grid->setColumnWidth(int(WasteColumn::Fkko), 120);
     m_grid->setColumnWidth(int(WasteColumn::DangerClass), 130);
-    m_grid->setItemDelegateForColumn(int(WasteColumn::DangerClass), new DangerClassDelegate(m_grid));
+    m_grid->setItemDelegate(new WasteCellDelegate(m_grid, m_grid));
+    m_grid->setItemDelegateForColumn(int(WasteColumn::DangerClass), new DangerClassDelegate(m_grid, m_grid));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -68,13 +76,14 @@ WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOption
     m_footer = new WasteFooter(m_grid, m_model->kind(), this);
     layout->addWidget(m_footer);
 
-    // Fixed leading columns: a second view over the same model and selection,
+    // Fixed leading columns: a second view over the same rows and selection,
     // laid over the grid's left edge.
     m_frozen = new QTableView(m_grid);
     m_frozen->setObjectName(gridName + QStringLiteral("Fixed"));
-    m_frozen->setModel(m_model);
+    m_frozen->setModel(m_groups);
     m_frozen->setSelectionModel(m_grid->selectionModel());
-    m_frozen->setItemDelegateForColumn(int(WasteColumn::DangerClass), new DangerClassDelegate(m_frozen));
+    m_frozen->setItemDelegate(new WasteCellDelegate(m_grid, m_frozen));
+    m_frozen->setItemDelegateForColumn(int(WasteColumn::DangerClass), new DangerClassDelegate(m_grid, m_frozen));
     setupGrid(m_frozen);
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->verticalHeader()->hide();
@@ -95,24 +104,58 @@ WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOption
     });
     connect(m_grid->verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) { m_frozen->setRowHeight(section, size); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, &WasteTableView::applyOptions);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &WasteTableView::tableOpened);
     // Totals follow every stored change: a save, a deletion, a reload.
     connect(m_model, &QAbstractItemModel::dataChanged, this, &WasteTableView::refreshTotals);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &WasteTableView::refreshTotals);
     connect(m_grid->verticalHeader(), &QHeaderView::geometriesChanged, this, &WasteTableView::updateFrozenGeometry);
+    connect(m_groups, &GroupRowsProxy::groupsChanged, this, &WasteTableView::updateSpans);
+    // A click on the number of a group row collapses or expands the group.
+    connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, m_groups, &GroupRowsProxy::toggleGroup);
     connect(m_frozen, &QTableView::doubleClicked, this, &WasteTableView::chooseWasteFor);
 
     connect(m_grid, &QTableView::doubleClicked, this, &WasteTableView::chooseWasteFor);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { m_model->setCurrentRow(current.isValid() ? current.row() : -1); });
+            [this](const QModelIndex &current) { m_model->setCurrentRow(tableRowOf(current.row())); });
+    // The lighter red of invalid cells follows the current row.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        m_grid->viewport()->update();
+        m_frozen->viewport()->update();
+    });
     connect(m_model, &WasteTableModel::currentRowChanged, this, &WasteTableView::syncCurrentRow);
+    connect(m_model, &WasteTableModel::currentRowChanged, this, &WasteTableView::currentRowMoved);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
 
     applyOptions();
 }
 
+int WasteTableView::gridRowOf(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return -1;
+    QModelIndex p = m_groups->mapFromSource(m_model->index(row, 0));
+    if (!p.isValid()) {
+        // Hidden in a collapsed group: the group opens.
+        m_groups->expandGroupOf(row);
+        p = m_groups->mapFromSource(m_model->index(row, 0));
+    }
+    return p.isValid() ? p.row() : -1;
+}
+
+int WasteTableView::tableRowOf(int gridRow) const
+{
+    const QModelIndex s = m_groups->mapToSource(m_groups->index(gridRow, 0));
+    return s.isValid() ? s.row() : -1;
+}
+
 void WasteTableView::applyOptions()
+{
+    applyLayout();
+    setGrouping(m_options.grouping);
+}
+
+void WasteTableView::applyLayout()
 {
     const int fixed = frozenCount();
     m_footer->setVisible(m_options.footerRows > 0);
@@ -129,6 +172,50 @@ void WasteTableView::applyOptions()
     }
     m_frozen->show();
     updateFrozenGeometry();
+}
+
+void WasteTableView::setGrouping(bool on)
+{
+    m_offForEmpty = false;
+    m_groups->setGroupingEnabled(on);
+}
+
+bool WasteTableView::isGrouping() const
+{
+    return m_groups->isGroupingEnabled();
+}
+
+void WasteTableView::tableOpened()
+{
+    applyLayout();
+    setGrouping(m_model->rowCount() > 0);
+}
+
+void WasteTableView::currentRowMoved()
+{
+    if (m_dm.loading)
+        return;
+    if (m_model->rowCount() == 0) {
+        if (isGrouping()) {
+            m_groups->setGroupingEnabled(false);
+            m_offForEmpty = true;
+        }
+    } else if (m_offForEmpty) {
+        m_offForEmpty = false;
+        if (m_regroupWhenFilled)
+            m_groups->setGroupingEnabled(true);
+    }
+}
+
+void WasteTableView::updateSpans()
+{
+    for (QTableView *view : {m_grid, m_frozen}) {
+        view->clearSpans();
+        for (int r = 0; r < m_groups->rowCount(); ++r) {
+            if (m_groups->isGroupRow(r))
+                view->setSpan(r, 0, 1, m_groups->columnCount());
+        }
+    }
 }
 
 void WasteTableView::refreshTotals()
@@ -161,7 +248,8 @@ bool WasteTableView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && isWasteTypeColumn(m_grid->currentIndex().column())) {
+            && (isWasteTypeColumn(m_grid->currentIndex().column())
+                || m_groups->isGroupRow(m_grid->currentIndex().row()))) {
             chooseWasteFor(m_grid->currentIndex());
             return true;
         }
@@ -172,10 +260,13 @@ bool WasteTableView::eventFilter(QObject *watched, QEvent *event)
 void WasteTableView::syncCurrentRow(int row)
 {
     const QModelIndex current = m_grid->currentIndex();
-    if (row < 0 || (current.isValid() && current.row() == row))
+    if (row < 0 || (current.isValid() && tableRowOf(current.row()) == row))
+        return;
+    const int gridRow = gridRowOf(row);
+    if (gridRow < 0)
         return;
     const int column = current.isValid() ? current.column() : int(WasteColumn::Name);
-    m_grid->setCurrentIndex(m_model->index(row, column));
+    m_grid->setCurrentIndex(m_groups->index(gridRow, column));
 }
 
 void WasteTableView::addGarbage()
@@ -198,9 +289,15 @@ void WasteTableView::deleteCurrentRow()
 
 void WasteTableView::chooseWasteFor(const QModelIndex &index)
 {
-    if (!index.isValid() || !isWasteTypeColumn(index.column()))
+    if (!index.isValid())
         return;
-    m_model->setCurrentRow(index.row());
+    if (m_groups->isGroupRow(index.row())) {
+        m_groups->toggleGroup(index.row());
+        return;
+    }
+    if (!isWasteTypeColumn(index.column()))
+        return;
+    m_model->setCurrentRow(tableRowOf(index.row()));
     TFormFKKO::choose(m_dm, *m_model, true, window());
 }
 

@@ -9,6 +9,7 @@ class QTableView;
 
 namespace norva {
 
+class GroupRowsProxy;
 class TDM;
 class WasteFooter;
 class WasteTableModel;
@@ -24,20 +25,33 @@ public:
     /// \a model becomes a child of the view. \a hiddenLeadingColumns is the
     /// number of key columns the grid options count in front of NAME that
     /// this grid does not show there.
+    /// A row appearing in an empty table switches grouping back on when
+    /// \a regroupWhenFilled is set (the annual grid); otherwise grouping
+    /// stays off until the table is opened again.
     WasteTableView(TDM &dm, const WorkContext &ctx, const GridOptions &options, WasteTableModel *model,
-                   const QString &gridName, int hiddenLeadingColumns, QWidget *parent = nullptr);
+                   const QString &gridName, int hiddenLeadingColumns, bool regroupWhenFilled,
+                   QWidget *parent = nullptr);
 
     QTableView *grid() const { return m_grid; }
     WasteTableModel &wasteModel() const { return *m_model; }
+    /// The rows as the grid lists them, under their group rows.
+    GroupRowsProxy &groups() const { return *m_groups; }
+    /// Grid row of table row \a row (its group expanded when collapsed); -1 for none.
+    int gridRowOf(int row) const;
+    /// Table row of grid row \a gridRow; -1 for a group row.
+    int tableRowOf(int gridRow) const;
     /// Number of leading grid columns kept in view.
     int frozenCount() const;
 
     /// The footer rows of totals under the grid.
     WasteFooter *footer() const { return m_footer; }
 
-    /// Applies the footer rows and the fixed leading columns of the grid
-    /// options; with footer rows shown the totals are read again.
+    /// Applies the grid options: footer rows, data grouping and the fixed
+    /// leading columns; with footer rows shown the totals are read again.
     void applyOptions();
+    /// Switches the grouping of the rows on or off.
+    void setGrouping(bool on);
+    bool isGrouping() const;
     /// Reads the totals of the open table into the footer; does nothing
     /// while the table is closed or being reloaded, or without footer rows.
     void refreshTotals();
@@ -59,9 +73,20 @@ protected:
 private:
     void syncCurrentRow(int row);
     void updateFrozenGeometry();
+    /// Footer rows and fixed columns.
+    void applyLayout();
+    /// The table was opened: grouping on when it has rows, off when empty.
+    void tableOpened();
+    /// The current row moved: grouping off in an empty table.
+    void currentRowMoved();
+    /// Group rows span the whole width of both views.
+    void updateSpans();
 
     WasteTableModel *m_model;
+    GroupRowsProxy *m_groups;
     int m_hiddenLeading;
+    bool m_regroupWhenFilled;
+    bool m_offForEmpty = false; ///< grouping was switched off because the table was empty
     QTableView *m_grid = nullptr;
     QTableView *m_frozen = nullptr; ///< the fixed leading columns, over the grid's left edge
     WasteFooter *m_footer = nullptr;

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -173,7 +174,8 @@ private slots:
         AnnualTableModel model(*w.dm);
         model.open(w.org, w.year);
         const QModelIndex cell = model.index(0, col(WasteColumn::DangerClass));
-        DangerClassDelegate delegate;
+        QTableView grid;
+        DangerClassDelegate delegate(&grid);
         QWidget parent;
         std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, QStyleOptionViewItem(), cell));
         auto *list = qobject_cast<QComboBox *>(editor.get());
