@@ -83,6 +83,8 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     auto *quarterlyLayout = new QVBoxLayout(pages->widget(2));
     quarterlyLayout->setContentsMargins(0, 0, 0, 0);
     quarterlyLayout->addWidget(m_quarterly);
+    m_annual->setTraceLog(&log);
+    m_quarterly->setTraceLog(&log);
     m_orgs->setTableLoaders(new WasteTables(m_annual, m_quarterly, this));
     connect(sSB_addGarbageQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::sSB_addGarbageQClick);
     connect(sSB_delGarbageQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::sSB_delGarbageQClick);

@@ -131,11 +131,16 @@ void GroupRowsProxy::rebuild()
     }
 
     m_valueOfSource.reserve(n);
+    m_loose = m_looseRowOf ? m_looseRowOf() : -1;
+    if (m_loose >= n)
+        m_loose = -1;
     QVector<QString> values;
     QMap<QString, QVector<int>> rowsByValue;
     for (int r = 0; r < n; ++r) {
         const QString v = groupValue(r);
         m_valueOfSource.append(v);
+        if (r == m_loose)
+            continue;
         auto it = rowsByValue.find(v);
         if (it == rowsByValue.end()) {
             values.append(v);
@@ -146,7 +151,11 @@ void GroupRowsProxy::rebuild()
     std::stable_sort(values.begin(), values.end(), groupLess);
     m_collapsed.intersect(QSet<QString>(values.cbegin(), values.cend()));
 
-    int number = 0;
+    const auto addLoose = [this] {
+        m_proxyOfSource[m_loose] = int(m_lines.size());
+        m_lines.append({-1, m_loose});
+        m_numberOfLine.append(0);
+    };
     for (const QString &v : values) {
         const QVector<int> &rows = rowsByValue.value(v);
         Group g{v, int(rows.size()), !m_collapsed.contains(v)};
@@ -156,10 +165,19 @@ void GroupRowsProxy::rebuild()
         if (!g.expanded)
             continue;
         for (int r : rows) {
+            if (m_loose >= 0 && r == m_loose + 1)
+                addLoose();
             m_proxyOfSource[r] = int(m_lines.size());
             m_lines.append({-1, r});
-            m_numberOfLine.append(++number);
+            m_numberOfLine.append(0);
         }
+    }
+    if (m_loose >= 0 && m_proxyOfSource.at(m_loose) < 0)
+        addLoose();
+    int number = 0;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (m_lines.at(i).group < 0)
+            m_numberOfLine[i] = ++number;
     }
 }
 
@@ -218,6 +236,12 @@ void GroupRowsProxy::endRegroup()
 void GroupRowsProxy::sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                        const QList<int> &roles)
 {
+    if (m_enabled && (m_looseRowOf ? m_looseRowOf() : -1) != m_loose) {
+        // The loose row was saved: it joins its group.
+        beginRegroup();
+        endRegroup();
+        return;
+    }
     if (m_enabled && topLeft.column() <= m_column && m_column <= bottomRight.column()) {
         for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
             if (r >= m_valueOfSource.size() || groupValue(r) != m_valueOfSource.at(r)) {

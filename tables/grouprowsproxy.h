@@ -29,6 +29,11 @@ public:
 
     void setSourceModel(QAbstractItemModel *source) override;
 
+    /// A row kept out of the groups while it is being filled in (a new row
+    /// not saved yet): it is listed before the row that follows it in the
+    /// table, or last. \a row returns its source row, -1 for none.
+    void setLooseRow(std::function<int()> row) { m_looseRowOf = std::move(row); }
+
     bool isGroupingEnabled() const { return m_enabled; }
     void setGroupingEnabled(bool on);
 
@@ -91,6 +96,8 @@ private:
     QList<QPersistentModelIndex> m_savedSource;
     QStringList m_savedGroup;
     int m_regroupDepth = 0;
+    std::function<int()> m_looseRowOf;
+    int m_loose = -1; ///< the loose source row at the last regrouping
 };
 
 } // namespace norva

@@ -35,6 +35,15 @@ Generator QuarterlyTableModel::generator() const
     return Generator::Table2TPQ;
 }
 
+void QuarterlyTableModel::recalcRow(WasteRow &row) const
+{
+    for (const char *m : {">recalc", ">edit", "<edit"})
+        m_traceLog->write(QLatin1String(m));
+    recalcQuarterly(row);
+    for (const char *m : {"<1", "<2", "<3", "<recalc"})
+        m_traceLog->write(QLatin1String(m));
+}
+
 QString QuarterlyTableModel::amountText(double value) const
 {
     QLocale l;

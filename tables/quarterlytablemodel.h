@@ -62,7 +62,7 @@ protected:
     Generator generator() const override;
     WasteGrid gridKind() const override { return WasteGrid::Quarterly; }
     QString columnHeading(WasteColumn column) const override { return heading(column); }
-    void recalcRow(WasteRow &row) const override { recalcQuarterly(row); }
+    void recalcRow(WasteRow &row) const override;
     QString amountText(double value) const override;
     void normalizeRow(WasteRow &row) const override;
     bool isReadOnlyGraph(int graph) const override { return graph == 1; }

@@ -37,7 +37,16 @@ QVariant WasteTableModel::nullable(const std::optional<QString> &v)
     return v ? QVariant(*v) : QVariant(QMetaType::fromType<QString>());
 }
 
-WasteTableModel::WasteTableModel(TDM &dm, QObject *parent) : QAbstractTableModel(parent), m_dm(dm) {}
+WasteTableModel::WasteTableModel(TDM &dm, QObject *parent)
+    : QAbstractTableModel(parent), m_dm(dm), m_traceLog(&dm.log)
+{
+}
+
+void WasteTableModel::eventMark(const char *marker) const
+{
+    if (gridKind() == WasteGrid::Quarterly)
+        m_dm.log.write(QLatin1String(marker));
+}
 
 WasteRow WasteTableModel::rowOf(const QSqlRecord &rec) const
 {
@@ -83,6 +92,7 @@ void WasteTableModel::loadRows(const QString &sql, const QVariantList &params)
     m_rows.clear();
     m_open = false;
     m_current = -1;
+    m_pending = -1;
     QSqlQuery q = m_dm.ConnectionData.exec(sql, params);
     while (q.next())
         m_rows.append({rowOf(q.record()), true});
@@ -102,6 +112,7 @@ void WasteTableModel::close()
     m_rows.clear();
     m_open = false;
     m_current = -1;
+    m_pending = -1;
     endResetModel();
     emit currentRowChanged(m_current);
 }
@@ -233,26 +244,83 @@ void WasteTableModel::setCurrentRow(int r)
 {
     if (r < -1 || r >= m_rows.size() || r == m_current)
         return;
+    if (m_pending >= 0 && r != m_pending) {
+        const int dropped = m_pending;
+        abandonNewRow();
+        if (r > dropped)
+            --r;
+        if (r == m_current)
+            return;
+    }
     m_current = r;
     emit currentRowChanged(r);
 }
 
+void WasteTableModel::startNewRow(int position)
+{
+    abandonNewRow();
+    eventMark(">MemTableEh2TPQBeforeInsert");
+    WasteRow row;
+    // A row of a quarter belongs to the disposal object of the row the cursor was on.
+    initNewRow(row);
+    eventMark("<MemTableEh2TPQBeforeInsert");
+    const int r = position < 0 || position > m_rows.size() ? int(m_rows.size()) : position;
+    beginInsertRows({}, r, r);
+    m_rows.insert(r, {row, false});
+    m_pending = r;
+    endInsertRows();
+    eventMark(">MemTableEh2TPQAfterInsert");
+    eventMark("<MemTableEh2TPQAfterInsert");
+    m_current = r;
+    emit currentRowChanged(r);
+}
+
+void WasteTableModel::abandonNewRow()
+{
+    if (m_pending < 0)
+        return;
+    const int r = m_pending;
+    m_pending = -1;
+    beginRemoveRows({}, r, r);
+    m_rows.removeAt(r);
+    endRemoveRows();
+    if (m_current == r) {
+        m_current = m_rows.isEmpty() ? -1 : std::min(r, int(m_rows.size()) - 1);
+        emit currentRowChanged(m_current);
+    } else if (m_current > r) {
+        --m_current;
+    }
+}
+
 void WasteTableModel::saveRow(int r)
 {
+    eventMark(">MemTableEh2TPQBeforePost");
     Entry &e = m_rows[r];
     if (!m_dm.loading) {
         WasteRow &row = e.row;
-        if (!row.id)
+        if (!row.id) {
+            eventMark(">MemTableEh2TPQ->FieldByName->IsNull");
             row.id = m_dm.nextId(generator());
+            eventMark("<MemTableEh2TPQ->FieldByName->IsNull");
+        }
         if (!row.idOrg)
             row.idOrg = m_orgId;
         if (!row.idYear)
             row.idYear = m_yearId;
         normalizeRow(row);
     }
+    eventMark(">!loading");
     recalcRow(e.row);
+    eventMark("<!loading");
+    eventMark("<MemTableEh2TPQBeforePost");
     writeRow(e);
+    if (r == m_pending)
+        m_pending = -1;
+    eventMark(">MemTableEh2TPQAfterPost");
+    eventMark(">loading");
     emitRowChanged(r);
+    eventMark("<loading");
+    eventMark("<MemTableEh2TPQAfterPost");
 }
 
 void WasteTableModel::writeRow(Entry &e)
@@ -315,6 +383,16 @@ void WasteTableModel::removeWasteRow(int r)
 {
     if (r < 0 || r >= m_rows.size())
         return;
+    if (r == m_pending) {
+        abandonNewRow();
+        return;
+    }
+    if (m_pending >= 0) {
+        const int dropped = m_pending;
+        abandonNewRow();
+        if (r > dropped)
+            --r;
+    }
     if (m_rows.at(r).stored && m_rows.at(r).row.id)
         m_dm.ConnectionData.exec(
             QStringLiteral("delete from \"%1\" where \"%2\" = ?").arg(tableName(), keyField()), {*m_rows.at(r).row.id});
@@ -334,8 +412,11 @@ WasteTotals WasteTableModel::totals() const
 
 void WasteTableModel::addWaste(const QString &name, const QString &fkko, int dangerClass)
 {
+    abandonNewRow();
     // The new row's fields are taken before it moves the current row.
+    eventMark(">MemTableEh2TPQBeforeInsert");
     WasteRow fresh = newRow(name, fkko, dangerClass);
+    eventMark("<MemTableEh2TPQBeforeInsert");
     const int r = std::clamp(newRowPosition(), 0, int(m_rows.size()));
     beginInsertRows({}, r, r);
     m_rows.insert(r, {fresh, false});
@@ -362,10 +443,24 @@ void WasteTableModel::replaceWaste(const QString &name, const QString &fkko, int
         addWaste(name, fkko, dangerClass);
         return;
     }
-    WasteRow &row = m_rows[m_current].row;
+    Entry &e = m_rows[m_current];
+    WasteRow &row = e.row;
     row.name = name;
     row.fkko = fkko;
     row.dangerClass = dangerClass;
+    if (!e.stored) {
+        // A row started in the grid gets what a row from the catalogue carries.
+        const WasteRow fresh = newRow(name, fkko, dangerClass);
+        row.idOrg = fresh.idOrg;
+        row.idYear = fresh.idYear;
+        row.quarter = fresh.quarter;
+        if (!row.idObjectNv)
+            row.idObjectNv = fresh.idObjectNv;
+        for (int g = 1; g <= kGraphCount; ++g) {
+            if (!isDerivedColumn(graphColumn(g)))
+                row.graph(g) = 0.0;
+        }
+    }
     saveRow(m_current);
 }
 

@@ -12,6 +12,7 @@ class QSqlRecord;
 
 namespace norva {
 
+class AppLog;
 class TDM;
 enum class Generator;
 
@@ -52,7 +53,21 @@ public:
 
     /// The row that replaceWaste() changes; -1 on an empty table.
     int currentRow() const { return m_current; }
+    /// Makes row \a r current; an unsaved new row that loses the cursor is dropped.
     void setCurrentRow(int r);
+
+    /// Starts an empty row before row \a position (at the end when out of
+    /// range) and makes it current. It is written when a value is entered
+    /// or a waste chosen for it, and dropped untouched when another row
+    /// becomes current. An earlier unsaved new row is dropped first.
+    void startNewRow(int position);
+    /// The row started by startNewRow() and not saved yet; -1 for none.
+    int pendingRow() const { return m_pending; }
+    /// Drops the unsaved new row, if any.
+    void abandonNewRow();
+
+    /// Log of the row recalculation markers (the data module's by default).
+    void setTraceLog(AppLog *log) { m_traceLog = log; }
 
     /// Deletes row \a r from the table and the database.
     void removeWasteRow(int r);
@@ -128,8 +143,12 @@ protected:
     int m_orgId = -1;
     int m_yearId = -1;
     int m_current = -1;
+    int m_pending = -1;
+    AppLog *m_traceLog;
 
 private:
+    /// Writes a trace marker of the quarterly table events to the data module's log.
+    void eventMark(const char *marker) const;
     void writeRow(Entry &e);
     WasteRow rowOf(const QSqlRecord &rec) const;
     /// A new row of the open table with the given waste and zero typed amounts.

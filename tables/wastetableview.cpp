@@ -57,6 +57,7 @@ WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOption
     m_groups = new GroupRowsProxy(
         m_model->groupColumn(), [this](const QString &value, int count) { return m_model->groupRowText(value, count); },
         this);
+    m_groups->setLooseRow([this] { return m_model->pendingRow(); });
     m_groups->setSourceModel(m_model);
 
     m_grid = new QTableView(this);
@@ -218,12 +219,28 @@ void WasteTableView::updateSpans()
     }
 }
 
+void WasteTableView::setTraceLog(AppLog *log)
+{
+    m_traceLog = log;
+    m_model->setTraceLog(log);
+}
+
 void WasteTableView::refreshTotals()
 {
     // The annual reload pass refreshes once, when it has finished.
     if (!m_model->isOpen() || m_dm.loading || m_options.footerRows <= 0)
         return;
+    const bool quarterly = m_model->kind() == WasteGrid::Quarterly;
+    AppLog &log = m_traceLog ? *m_traceLog : m_dm.log;
+    if (quarterly) {
+        log.write(QStringLiteral(">updateFootersQuarters"));
+        log.write(QStringLiteral(">if (MF->DBGridEh2TPQuarters->Columns->..."));
+    }
     m_footer->setTotals(m_model->totals());
+    if (quarterly) {
+        log.write(QStringLiteral("<if (MF->DBGridEh2TPQuarters->Columns->..."));
+        log.write(QStringLiteral("<updateFootersQuarters"));
+    }
 }
 
 int WasteTableView::frozenCount() const
@@ -247,6 +264,8 @@ bool WasteTableView::eventFilter(QObject *watched, QEvent *event)
     // Key presses reach the grid itself only while no cell editor is open.
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (keyStartsOrDeletesRow(*key))
+            return true;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && (isWasteTypeColumn(m_grid->currentIndex().column())
                 || m_groups->isGroupRow(m_grid->currentIndex().row()))) {
@@ -255,6 +274,34 @@ bool WasteTableView::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool WasteTableView::keyStartsOrDeletesRow(const QKeyEvent &key)
+{
+    if (!m_model->isOpen())
+        return false;
+    const int gridRow = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+    const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (key.key() == Qt::Key_Delete && key.modifiers() == Qt::ControlModifier) {
+        deleteCurrentRow();
+        return true;
+    }
+    if (key.key() == Qt::Key_Insert && plain) {
+        // A new row before the current one.
+        const int row = tableRowOf(gridRow);
+        m_model->startNewRow(row >= 0 ? row : m_model->rowCount());
+        return true;
+    }
+    if (key.key() == Qt::Key_Down && plain && gridRow == m_groups->rowCount() - 1) {
+        // Moving past the last row appends a new one; a new row stays the last.
+        const int row = tableRowOf(gridRow);
+        if (gridRow >= 0 && row < 0)
+            return false; // a collapsed group at the end
+        if (row < 0 || row != m_model->pendingRow())
+            m_model->startNewRow(m_model->rowCount());
+        return true;
+    }
+    return false;
 }
 
 void WasteTableView::syncCurrentRow(int row)

@@ -5,10 +5,12 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QTableView;
 
 namespace norva {
 
+class AppLog;
 class GroupRowsProxy;
 class TDM;
 class WasteFooter;
@@ -49,6 +51,9 @@ public:
     /// Applies the grid options: footer rows, data grouping and the fixed
     /// leading columns; with footer rows shown the totals are read again.
     void applyOptions();
+    /// Log of the recalculation and totals markers (the main window's).
+    void setTraceLog(AppLog *log);
+
     /// Switches the grouping of the rows on or off.
     void setGrouping(bool on);
     bool isGrouping() const;
@@ -73,6 +78,9 @@ protected:
 private:
     void syncCurrentRow(int row);
     void updateFrozenGeometry();
+    /// Insert starts a row before the current one, Down on the last row
+    /// appends one, Ctrl+Delete deletes the current row after the question.
+    bool keyStartsOrDeletesRow(const QKeyEvent &key);
     /// Footer rows and fixed columns.
     void applyLayout();
     /// The table was opened: grouping on when it has rows, off when empty.
@@ -90,6 +98,7 @@ private:
     QTableView *m_grid = nullptr;
     QTableView *m_frozen = nullptr; ///< the fixed leading columns, over the grid's left edge
     WasteFooter *m_footer = nullptr;
+    AppLog *m_traceLog = nullptr;
 };
 
 } // namespace norva

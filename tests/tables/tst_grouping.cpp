@@ -168,6 +168,31 @@ private slots:
         QCOMPARE(proxy->mapToSource(proxy->index(3, 0)), QModelIndex());
     }
 
+    void rowBeingFilledInStaysWhereItWasStarted()
+    {
+        auto source = table({"a/4", "b/1", "c/4"});
+        int loose = -1;
+        GroupRowsProxy proxy(1, [](const QString &v, int n) { return QStringLiteral("G:%1 [%2]").arg(v).arg(n); });
+        proxy.setLooseRow([&loose] { return loose; });
+        proxy.setSourceModel(source.get());
+        proxy.setGroupingEnabled(true);
+        QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        loose = 2; // started before "c"
+        source->insertRow(2, {new QStandardItem(QStringLiteral("new")), new QStandardItem()});
+        QCOMPARE(listing(proxy), (QStringList{"G:1 [1]", "b", "G:4 [2]", "a", "new", "c"}));
+        QCOMPARE(rowHeaders(proxy), (QStringList{"−", "1", "−", "2", "3", "4"}));
+
+        // Saved: it joins the group of its value.
+        loose = -1;
+        source->setData(source->index(2, 1), QStringLiteral("1"));
+        QCOMPARE(listing(proxy), (QStringList{"G:1 [2]", "b", "new", "G:4 [2]", "a", "c"}));
+
+        loose = 4; // appended
+        source->appendRow({new QStandardItem(QStringLiteral("last")), new QStandardItem()});
+        QCOMPARE(listing(proxy).constLast(), QStringLiteral("last"));
+    }
+
     void gridsGroupWhenTheirTablesOpen_data()
     {
         QTest::addColumn<bool>("annual");
