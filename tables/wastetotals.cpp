@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <cmath>
+
 namespace norva {
 
 namespace {
@@ -80,8 +82,11 @@ QString WasteTotals::format(WasteGrid grid, double value)
 {
     QLocale locale;
     if (grid == WasteGrid::Annual) {
+        // Ten significant digits; eleven or more before the point go scientific.
+        if (std::fabs(value) >= 1e10)
+            return locale.toString(value, 'E', 9);
         locale.setNumberOptions(QLocale::DefaultNumberOptions);
-        return locale.toString(value, 'f', 3);
+        return locale.toString(QString::number(value, 'g', 10).toDouble(), 'f', 3);
     }
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', 15);

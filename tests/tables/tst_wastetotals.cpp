@@ -130,6 +130,9 @@ private slots:
         QTest::newRow("annual, Russian separators")
             << "ru_RU" << a << 1234567.25 << QStringLiteral("1\u00a0234\u00a0567,250");
         QTest::newRow("quarterly, Russian separators") << "ru_RU" << q << 1234567.25 << "1234567,25";
+        QTest::newRow("annual, ten significant digits") << "en_US" << a << 12345678.9126 << "12,345,678.910";
+        QTest::newRow("annual, largest fixed") << "en_US" << a << 9999999999.0 << "9,999,999,999.000";
+        QTest::newRow("annual, eleven digits go scientific") << "en_US" << a << 12345678901.0 << "1.234567890E+10";
     }
 
     void formats()
