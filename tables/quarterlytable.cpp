@@ -4,6 +4,7 @@
 #include "app/core/messages.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace norva {
@@ -22,6 +23,20 @@ QuarterlyTable::QuarterlyTable(TDM &dm, WorkContext &ctx, const GridOptions &opt
     for (int c : {int(QuarterlyTableModel::QuarterColumn), int(QuarterlyTableModel::ObjectNVColumn),
                   int(QuarterlyTableModel::IdObjectNVColumn)})
         grid()->setColumnHidden(c, true);
+    // A click on an editable cell opens its editor with the value selected,
+    // so that typing replaces it.
+    connect(grid(), &QTableView::clicked, this, &QuarterlyTable::DBGridEh2TPQuartersCellClick);
+}
+
+void QuarterlyTable::DBGridEh2TPQuartersCellClick(const QModelIndex &index)
+{
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsEditable))
+        return;
+    grid()->edit(index);
+    for (QLineEdit *editor : grid()->viewport()->findChildren<QLineEdit *>()) {
+        if (editor->isVisible())
+            editor->selectAll();
+    }
 }
 
 void QuarterlyTable::loadTable2TPQ()

@@ -32,6 +32,8 @@ public slots:
     void sSB_clearTableQClick();
     /// Double click (or Enter) on a NAME or FKKO cell: the catalogue dialog in replace mode.
     void DBGridEh2TPQuartersDblClick(const QModelIndex &index) { chooseWasteFor(index); }
+    /// A click on an editable cell opens its editor with the whole value selected.
+    void DBGridEh2TPQuartersCellClick(const QModelIndex &index);
 
 private:
     WorkContext &m_context;

@@ -6,6 +6,7 @@
 #include "tables/tablesworld.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -139,6 +140,34 @@ private slots:
             w.db(), QStringLiteral("select ID_ORG, ID_YEAR, QUARTER, ID_OBJECTNV, GarbageForPeriod from "
                                            "\"2TP_QUARTERS\" where NAME is null"));
         QCOMPARE(stored, (QVariantList{w.org, w.year, 2, 7, 1.25}));
+    }
+
+    void clickOnAQuarterlyAmountOpensItsEditorWithTheValueSelected()
+    {
+        RowsWorld w;
+        w.db().exec(QStringLiteral("insert into \"2TP_QUARTERS\" (ID_ORG, ID_YEAR, QUARTER, NAME, FKKO, DANGERCLASS, "
+                                   "GarbageForPeriod) values (?, ?, 1, 'A', '12345671004', 4, 1.5)"),
+                    {w.org, w.year});
+        w.options.frozenColumns = 0;
+        QuarterlyTable t(*w.dm, w.ctx, w.options);
+        t.resize(1200, 500);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.loadTable2TPQ();
+        const auto click = [&t](int column) {
+            const QModelIndex cell = t.groups().mapFromSource(t.model().index(0, column));
+            QTest::mouseClick(t.grid()->viewport(), Qt::LeftButton, {}, t.grid()->visualRect(cell).center());
+            QLineEdit *editor = nullptr;
+            for (QLineEdit *e : t.grid()->viewport()->findChildren<QLineEdit *>()) {
+                if (e->isVisible())
+                    editor = e;
+            }
+            return editor;
+        };
+        QLineEdit *editor = click(graphCol(2));
+        QVERIFY(editor);
+        QCOMPARE(editor->selectedText(), QStringLiteral("1.5"));
+        QVERIFY(!click(int(WasteColumn::Fkko))); // read-only: no editor, the open one is closed
     }
 
     void ctrlDeleteAsksFirst()
