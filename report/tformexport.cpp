@@ -30,8 +30,8 @@ TFormExport::TFormExport(QWidget *parent) : QDialog(parent)
     layout->addWidget(sB_cancel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(sB_saveDefault, &QPushButton::clicked, this, [this] { finish(0); });
-    connect(sB_saveAs, &QPushButton::clicked, this, [this] { finish(1); });
+    connect(sB_saveDefault, &QPushButton::clicked, this, &TFormExport::sB_saveDefaultClick);
+    connect(sB_saveAs, &QPushButton::clicked, this, &TFormExport::sB_saveAsClick);
     connect(sB_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

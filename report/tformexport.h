@@ -20,6 +20,11 @@ public:
     QPushButton *sB_saveAs = nullptr;
     QPushButton *sB_cancel = nullptr;
 
+    /// "Сохранить в папку по умолчанию": destination 0, closes with OK.
+    void sB_saveDefaultClick() { finish(0); }
+    /// "Сохранить как...": destination 1, closes with OK.
+    void sB_saveAsClick() { finish(1); }
+
     int destination() const { return m_destination; }  ///< 0 default folder, 1 chosen place
     int reportType() const { return m_reportType; }
     int editionYear() const { return m_editionYear; }

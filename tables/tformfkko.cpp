@@ -189,7 +189,7 @@ TFormFKKO::TFormFKKO(TDM &dm, WasteTarget &target, QWidget *parent) : QDialog(pa
     resize(900, 600);
 
     connect(search, &FkkoSearchBox::changed, this, &TFormFKKO::sEdit1Change);
-    connect(DBGridEh1, &QTableView::doubleClicked, this, &TFormFKKO::sb_addGarbageClick);
+    connect(DBGridEh1, &QTableView::doubleClicked, this, &TFormFKKO::DBGridEh1DblClick);
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TFormFKKO::sPageControl1Change);
     connect(sb_addGarbage, &QPushButton::clicked, this, &TFormFKKO::sb_addGarbageClick);
     connect(sb_Close, &QPushButton::clicked, this, &TFormFKKO::sb_CloseClick);
@@ -349,7 +349,7 @@ void TFormFKKO::sb_CloseClick()
     reject();
 }
 
-void TFormFKKO::done(int result)
+bool TFormFKKO::FormClose()
 {
     const GarbageModel &own = m_dm.DataSetGarb;
     if (own.isOpen()) {
@@ -358,11 +358,17 @@ void TFormFKKO::done(int result)
                 showError(QStringLiteral("В таблице содержатся отходы без базового кода ФККО. Для продолжения "
                                          "работы укажите код для каждого отхода."),
                           this);
-                return;
+                return false;
             }
         }
     }
-    QDialog::done(result);
+    return true;
+}
+
+void TFormFKKO::done(int result)
+{
+    if (FormClose())
+        QDialog::done(result);
 }
 
 void TFormFKKO::sBitBtn1Click()

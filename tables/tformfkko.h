@@ -46,6 +46,11 @@ public:
     /// "Выбрать": hands the chosen waste to the target.
     void sb_addGarbageClick();
     void sb_CloseClick();
+    /// A double click on a catalogue row chooses it, as "Выбрать" does.
+    void DBGridEh1DblClick() { sb_addGarbageClick(); }
+    /// Closing is refused (with a message) while an own waste lacks its base
+    /// code; returns whether the dialog may close.
+    bool FormClose();
     /// Own list: add (with the base-code picker), delete, save.
     void sBitBtn1Click();
     void sBitBtn2Click();
@@ -64,7 +69,7 @@ public:
     QPushButton *sb_addGarbage = nullptr;
     QPushButton *sb_Close = nullptr;
 
-    /// Closing is refused (with a message) while an own waste lacks its base code.
+    /// Every way of closing passes FormClose().
     void done(int result) override;
 
 protected:
