@@ -5,6 +5,7 @@
 #include "tables/quarterlytable.h"
 #include "tables/tablesworld.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -66,6 +67,7 @@ private slots:
         w.annualRow(QStringLiteral("Первый"));
         w.annualRow(QStringLiteral("Второй"));
         AnnualTable t(*w.dm, w.ctx, w.options);
+        QAbstractItemModelTester tester(&t.groups(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         t.loadTable2TP();
         AnnualTableModel &m = t.model();
 
