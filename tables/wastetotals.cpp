@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <optional>
 
 namespace norva {
 
@@ -57,6 +58,10 @@ void WasteTotals::compute(Database &db, int yearId, int quarter)
 {
     const QString byClass = statement(m_grid, true);
     const QString all = statement(m_grid, false);
+    // One transaction for the six statements: one commit instead of six.
+    std::optional<Transaction> reading;
+    if (!db.inTransaction())
+        reading.emplace(db);
     for (int row = 0; row < kRowCount; ++row) {
         QVariantList params{yearId};
         if (row != kGrandTotalRow)
@@ -71,6 +76,8 @@ void WasteTotals::compute(Database &db, int yearId, int quarter)
                 = found ? q.value(QStringLiteral("S%1").arg(g)).toDouble() : 0.0;
         }
     }
+    if (reading)
+        reading->commit();
 }
 
 QString WasteTotals::label(int row)
