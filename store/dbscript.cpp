@@ -65,6 +65,34 @@ StatementKind kindOf(const QString &statement)
     return definitions.contains(first) ? StatementKind::Definition : StatementKind::Data;
 }
 
+/// Attaches as SYSDBA with the extra parameters and detaches at once; the
+/// engine does the work they ask for while attaching.
+void attachOnce(const QString &absolutePath, const QByteArray &extraDpb, const QString &failure)
+{
+    const QByteArray path = absolutePath.toUtf8();
+    const QByteArray user = QByteArrayLiteral("SYSDBA");
+
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_user_name));
+    dpb.append(char(user.size()));
+    dpb.append(user);
+    dpb.append(char(isc_dpb_utf8_filename));
+    dpb.append(char(0));
+    dpb.append(extraDpb);
+
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    isc_attach_database(status, 0, path.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
+    if (failed(status)) {
+        const QString text = statusText(status);
+        throw DbError(failure.arg(absolutePath, text), Database::classify(text));
+    }
+    isc_detach_database(status, &db);
+    if (failed(status))
+        throw DbError(statusText(status));
+}
+
 } // namespace
 
 QStringList splitSqlScript(const QString &script)
@@ -222,32 +250,20 @@ void createDatabaseFromScript(const QString &absolutePath, const QString &script
 void setDatabaseReadOnly(const QString &absolutePath)
 {
     prepareEmbeddedEngine();
-    const QByteArray path = absolutePath.toUtf8();
-    const QByteArray user = QByteArrayLiteral("SYSDBA");
 
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    dpb.append(char(isc_dpb_user_name));
-    dpb.append(char(user.size()));
-    dpb.append(user);
-    dpb.append(char(isc_dpb_utf8_filename));
-    dpb.append(char(0));
-    dpb.append(char(isc_dpb_set_db_readonly));
-    dpb.append(char(1));
-    dpb.append(char(1));
-
-    ISC_STATUS_ARRAY status = {};
-    isc_db_handle db = 0;
-    isc_attach_database(status, 0, path.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
-    if (failed(status)) {
-        const QString text = statusText(status);
-        throw DbError(QStringLiteral("Не удалось перевести базу данных %1 в режим только для чтения:\n%2")
-                          .arg(absolutePath, text),
-                      Database::classify(text));
-    }
-    isc_detach_database(status, &db);
-    if (failed(status))
-        throw DbError(statusText(status));
+    // Sweep first. Rows of a transaction at or above the oldest interesting
+    // one are looked up in the transaction inventory on every read, and in
+    // read-only mode Firebird 3 gets that wrong for some numbers of the last
+    // writer (multiples of 4): the second transaction of a reader sees none of
+    // its rows. After the sweep every writer lies below the oldest interesting
+    // transaction and counts as committed without the lookup; a read-only file
+    // is never swept later anyway.
+    static const char sweep[] = {isc_dpb_sweep, 1, isc_dpb_records};
+    static const char readOnly[] = {isc_dpb_set_db_readonly, 1, 1};
+    attachOnce(absolutePath, QByteArray(sweep, sizeof sweep),
+               QStringLiteral("Не удалось выполнить очистку (sweep) базы данных %1:\n%2"));
+    attachOnce(absolutePath, QByteArray(readOnly, sizeof readOnly),
+               QStringLiteral("Не удалось перевести базу данных %1 в режим только для чтения:\n%2"));
 }
 
 } // namespace norva

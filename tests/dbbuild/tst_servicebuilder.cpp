@@ -1,6 +1,7 @@
 #include "catalogfixture.h"
 
 #include "store/database.h"
+#include "store/dbscript.h"
 #include "store/servicebuilder.h"
 
 #include <QElapsedTimer>
@@ -74,6 +75,8 @@ private slots:
     void realCatalogs_data();
     void realCatalogs();
     void serviceTablesAndReadOnly();
+    void readOnlyRowsStayVisible_data();
+    void readOnlyRowsStayVisible();
 
     void rosstatReader_data();
     void rosstatReader();
@@ -153,6 +156,39 @@ void TestServiceBuilder::serviceTablesAndReadOnly()
     QVERIFY_THROWS_EXCEPTION(DbError, m_service->exec(QStringLiteral(
                                           "insert into SERVICE_TABLE (SPR_VERSION) values ('1.0.0.0')")));
     QCOMPARE(m_service->scalar(QStringLiteral("select count(*) from SERVICE_TABLE")).toInt(), 1);
+}
+
+void TestServiceBuilder::readOnlyRowsStayVisible_data()
+{
+    QTest::addColumn<int>("leadingReads");
+    // Each read before the insert moves the writer to a later transaction
+    // number; twelve of them cover every remainder modulo 4 more than once.
+    for (int reads = 0; reads < 12; ++reads)
+        QTest::addRow("%d reads first", reads) << reads;
+}
+
+void TestServiceBuilder::readOnlyRowsStayVisible()
+{
+    QFETCH(int, leadingReads);
+    const QString path = m_dir.filePath(QStringLiteral("readonly-%1.fdb").arg(leadingReads));
+    createDatabaseFile(path);
+    {
+        Database db(QStringLiteral("writer"));
+        db.open(path);
+        db.exec(QStringLiteral("create table T (I integer)"));
+        for (int i = 0; i < leadingReads; ++i)
+            db.scalar(QStringLiteral("select 1 from rdb$database"));
+        Transaction tr(db);
+        db.exec(QStringLiteral("insert into T (I) values (1)"));
+        tr.commit();
+    }
+    setDatabaseReadOnly(path);
+
+    // Every scalar() runs in a transaction of its own.
+    Database db(QStringLiteral("reader"));
+    db.open(path);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from T")).toInt(), 1);
 }
 
 void TestServiceBuilder::rosstatReader_data()
