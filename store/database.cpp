@@ -214,6 +214,15 @@ void Database::rollback()
     handle().rollback();
 }
 
+Statement::Statement(Database &db, const QString &sql) : m_db(db), m_sql(sql), m_query(db.prepare(sql)) {}
+
+void Statement::run(const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        m_query.bindValue(i, params.at(i));
+    m_db.run(m_query, m_sql);
+}
+
 Transaction::~Transaction()
 {
     if (!m_done && m_db.inTransaction())

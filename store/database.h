@@ -52,6 +52,7 @@ public:
     static DbError::Kind classify(const QString &engineText);
 
 private:
+    friend class Statement;
     QSqlQuery prepare(const QString &sql);
     void run(QSqlQuery &q, const QString &sql);
 
@@ -61,6 +62,21 @@ private:
 };
 
 /// Commits on commit(), rolls back when left without it (exception or return).
+/// A statement prepared once and run many times with new parameters.
+class Statement
+{
+public:
+    /// Throws DbError when \a sql does not prepare.
+    Statement(Database &db, const QString &sql);
+    /// Binds \a params in order and runs; throws DbError on failure.
+    void run(const QVariantList &params);
+
+private:
+    Database &m_db;
+    QString m_sql;
+    QSqlQuery m_query;
+};
+
 class Transaction
 {
 public:

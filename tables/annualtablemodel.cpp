@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QSqlQuery>
 
+#include <optional>
 #include <tuple>
 
 namespace norva {
@@ -99,13 +100,17 @@ void AnnualTableModel::open(int orgId, int yearId)
         // are already up to date cost no write, so opening a year stays cheap.
         m_dm.loading = true;
         Transaction t(m_dm.ConnectionData);
+        std::optional<Statement> update;
         for (Entry &e : m_rows) {
             const auto before = std::make_tuple(e.row.graph(7), e.row.graph(12), e.row.graph(15));
             recalcAnnual(e.row);
-            if (e.row.id && before != std::make_tuple(e.row.graph(7), e.row.graph(12), e.row.graph(15)))
-                m_dm.ConnectionData.exec(kUpdateDerived, {nullable(e.row.graph(7)), nullable(e.row.graph(12)),
-                                                          nullable(e.row.graph(15)), *e.row.id});
+            if (!e.row.id || before == std::make_tuple(e.row.graph(7), e.row.graph(12), e.row.graph(15)))
+                continue;
+            if (!update)
+                update.emplace(m_dm.ConnectionData, kUpdateDerived);
+            update->run({nullable(e.row.graph(7)), nullable(e.row.graph(12)), nullable(e.row.graph(15)), *e.row.id});
         }
+        update.reset();
         t.commit();
         m_dm.loading = false;
     } catch (...) {
