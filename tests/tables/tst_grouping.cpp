@@ -70,6 +70,19 @@ struct GridWorld : norva::test::TablesWorld
                                  "ID_OBJECTNV) values (?, ?, 1, ?, '12345671004', 4, ?)"),
                   {org, year, name, object.isNull() ? QVariant(QMetaType::fromType<int>()) : object});
     }
+    std::unique_ptr<WasteTableView> makeTable(bool annual)
+    {
+        if (annual)
+            return std::make_unique<AnnualTable>(*dm, ctx, options);
+        return std::make_unique<QuarterlyTable>(*dm, ctx, options);
+    }
+    static void load(WasteTableView &view)
+    {
+        if (auto *a = qobject_cast<AnnualTable *>(&view))
+            a->loadTable2TP();
+        else
+            static_cast<QuarterlyTable &>(view).loadTable2TPQ();
+    }
     void object(int id, const QString &name)
     {
         db().exec(QStringLiteral("insert into ObjectsNV (\"_ID_OBJECTNV\", NAMENV, ID_YEAR, QUARTER) values (?, ?, ?, 1)"),
@@ -220,17 +233,9 @@ private slots:
             w.annualRow(QStringLiteral("Отход"), 4);
             w.quarterRow(QStringLiteral("Отход"), QVariant());
         }
-        std::unique_ptr<WasteTableView> view;
-        if (annual) {
-            auto *t = new AnnualTable(*w.dm, w.ctx, w.options);
-            view.reset(t);
-            QCOMPARE(t->isGrouping(), option); // the option holds until the table opens
-            t->loadTable2TP();
-        } else {
-            auto *t = new QuarterlyTable(*w.dm, w.ctx, w.options);
-            view.reset(t);
-            t->loadTable2TPQ();
-        }
+        std::unique_ptr<WasteTableView> view = w.makeTable(annual);
+        QCOMPARE(view->isGrouping(), option); // the option holds until the table opens
+        GridWorld::load(*view);
         QCOMPARE(view->isGrouping(), withRows);
         QCOMPARE(view->groups().rowCount(), withRows ? 2 : 0);
 
@@ -308,25 +313,15 @@ private slots:
         GridWorld w;
         w.annualRow(QStringLiteral("Отход"), 4);
         w.quarterRow(QStringLiteral("Отход"), QVariant());
-        std::unique_ptr<WasteTableView> view;
-        if (annual) {
-            auto *t = new AnnualTable(*w.dm, w.ctx, w.options);
-            view.reset(t);
-            t->loadTable2TP();
-        } else {
-            auto *t = new QuarterlyTable(*w.dm, w.ctx, w.options);
-            view.reset(t);
-            t->loadTable2TPQ();
-        }
+        std::unique_ptr<WasteTableView> view = w.makeTable(annual);
+        GridWorld::load(*view);
         QVERIFY(view->isGrouping());
         view->wasteModel().removeWasteRow(0);
         QVERIFY(!view->isGrouping());
         view->wasteModel().addWaste(QStringLiteral("Новый"), QStringLiteral("12345671004"), 4);
         QCOMPARE(view->isGrouping(), regroupedByNewRow);
-        if (auto *q = qobject_cast<QuarterlyTable *>(view.get())) {
-            q->loadTable2TPQ();
-            QVERIFY(q->isGrouping());
-        }
+        GridWorld::load(*view);
+        QVERIFY(view->isGrouping());
     }
 
     void invalidCellsInTheCurrentRowAreLighter()
