@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringDecoder>
 
 #include <filesystem>
@@ -208,24 +206,13 @@ QString nextConnectionName()
 
 /// Runs a prepared insert with the given values; engine errors name the
 /// source line.
-void insertRow(QSqlQuery &q, const QVariantList &values, const QString &source, int line)
+void insertRow(Statement &insert, const QVariantList &values, const QString &source, int line)
 {
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec() || q.lastError().isValid()) {
-        const QString text = q.lastError().databaseText().isEmpty() ? q.lastError().text()
-                                                                    : q.lastError().databaseText();
-        throw DbError(fileError(source, line, text));
+    try {
+        insert.run(values);
+    } catch (const DbError &e) {
+        throw DbError(fileError(source, line, e.message()));
     }
-}
-
-QSqlQuery prepareInsert(Database &db, const QString &sql)
-{
-    QSqlQuery q(db.handle());
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text()
-                                                             : q.lastError().databaseText());
-    return q;
 }
 
 void removeFile(const QString &path)
@@ -459,24 +446,25 @@ ServiceBuildResult ServiceBuilder::build(const QString &outputPath) const
             db.open(temporary);
             Transaction tr(db);
 
-            QSqlQuery q = prepareInsert(db, QStringLiteral(
-                "insert into DirGarbage (ID_DIRGARBAGE, FKKO, NAME, CLASS_DANGER) values (?, ?, ?, ?)"));
-            int id = 0;
-            for (const FkkoEntry &e : fkko)
-                insertRow(q, {++id, e.fkko, e.name, e.classDanger}, fkkoPath, e.line);
+            {
+                int id = 0;
+                Statement dirGarbage(db, QStringLiteral(
+                    "insert into DirGarbage (ID_DIRGARBAGE, FKKO, NAME, CLASS_DANGER) values (?, ?, ?, ?)"));
+                for (const FkkoEntry &e : fkko)
+                    insertRow(dirGarbage, {++id, e.fkko, e.name, e.classDanger}, fkkoPath, e.line);
 
-            q = prepareInsert(db, QStringLiteral(
-                "insert into OKATO (CODE, RAZDEL, NAME, TYPE, PLACE) values (?, ?, ?, ?, ?)"));
-            for (const OkatoEntry &e : okato)
-                insertRow(q, {e.code, e.razdel, e.name, e.type, e.place}, okatoPath, e.line);
+                Statement okatoRows(db, QStringLiteral(
+                    "insert into OKATO (CODE, RAZDEL, NAME, TYPE, PLACE) values (?, ?, ?, ?, ?)"));
+                for (const OkatoEntry &e : okato)
+                    insertRow(okatoRows, {e.code, e.razdel, e.name, e.type, e.place}, okatoPath, e.line);
 
-            q = prepareInsert(db, QStringLiteral(
-                "insert into OKOGU (\"_ID_OKOGU\", SECTION, POSITIONCODE, NAME, SHORTNAME, CAPTION) "
-                "values (?, ?, ?, ?, ?, ?)"));
-            id = 0;
-            for (const OkoguEntry &e : okogu)
-                insertRow(q, {++id, e.section, e.code, e.name, e.shortName, e.caption}, okoguPath, e.line);
-            q = QSqlQuery();
+                Statement okoguRows(db, QStringLiteral(
+                    "insert into OKOGU (\"_ID_OKOGU\", SECTION, POSITIONCODE, NAME, SHORTNAME, CAPTION) "
+                    "values (?, ?, ?, ?, ?, ?)"));
+                id = 0;
+                for (const OkoguEntry &e : okogu)
+                    insertRow(okoguRows, {++id, e.section, e.code, e.name, e.shortName, e.caption}, okoguPath, e.line);
+            } // the statements are released before the connection closes
 
             db.exec(QStringLiteral("delete from SERVICE_TABLE"));
             db.exec(QStringLiteral("insert into SERVICE_TABLE (SPR_VERSION) values (?)"), {result.sprVersion});
