@@ -1,7 +1,7 @@
 #include "app/program.h"
 
-#include "app/core/messages.h"
-#include "app/core/termination.h"
+#include "common/messages.h"
+#include "app/termination.h"
 #include "app/tformsettings.h"
 #include "app/shellcommands.h"
 #include "app/tformsplash.h"
@@ -47,6 +47,9 @@ Program::Program(const QString &appDir)
     mf = std::make_unique<TMF>(*dm);
     chooseOrg = std::make_unique<TFormChooseOrg>(*dm, *mf, mf.get());
     mf->setChooser(chooseOrg.get());
+    // The engine replaces the signal handlers when it loads: put ours back.
+    QObject::connect(chooseOrg.get(), &TFormChooseOrg::engineLoaded, [] { installTerminationSignals(); });
+    QObject::connect(chooseOrg.get(), &TFormChooseOrg::closedWithoutChoice, [] { requestTermination(); });
     addOrg = std::make_unique<TFormAddOrg>(*dm, *mf, *chooseOrg, chooseOrg.get());
     chooseOrg->setAddDialog(addOrg.get());
     addYear = std::make_unique<TFormAddYear>(mf.get());

@@ -1,7 +1,7 @@
 #include "app/shellcommands.h"
 
-#include "app/core/links.h"
-#include "app/core/messages.h"
+#include "app/links.h"
+#include "common/messages.h"
 #include "app/tformabout.h"
 #include "app/tformnoviewer.h"
 #include "app/tformsettings.h"

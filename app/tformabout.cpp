@@ -1,6 +1,6 @@
 #include "app/tformabout.h"
 
-#include "app/core/links.h"
+#include "app/links.h"
 
 #include <QFrame>
 #include <QApplication>

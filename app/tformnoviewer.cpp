@@ -1,6 +1,6 @@
 #include "app/tformnoviewer.h"
 
-#include "app/core/links.h"
+#include "app/links.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

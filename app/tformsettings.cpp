@@ -1,6 +1,6 @@
 #include "app/tformsettings.h"
 
-#include "app/core/messages.h"
+#include "common/messages.h"
 #include "app/tmf.h"
 #include "tables/annualtable.h"
 #include "tables/quarterlytable.h"

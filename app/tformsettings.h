@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/usersettings.h"
+#include "app/usersettings.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "app/tformupdate.h"
 
-#include "app/core/messages.h"
+#include "common/messages.h"
 
 #include <QLabel>
 #include <QProgressBar>

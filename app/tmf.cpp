@@ -1,7 +1,7 @@
 #include "app/tmf.h"
 
-#include "app/core/messages.h"
-#include "app/core/termination.h"
+#include "common/messages.h"
+#include "app/termination.h"
 #include "app/ribbon.h"
 #include "app/shellcommands.h"
 #include "orgs/orgscontroller.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/core/applog.h"
-#include "app/core/gridoptions.h"
-#include "app/core/mainwindowport.h"
-#include "app/core/workcontext.h"
+#include "common/applog.h"
+#include "tables/core/gridoptions.h"
+#include "orgs/mainwindowport.h"
+#include "common/workcontext.h"
 
 #include <QMainWindow>
 #include <memory>

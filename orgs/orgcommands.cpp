@@ -1,9 +1,9 @@
 // Organisation panel and requisites: the organisation half of OrgsController.
 #include "orgs/orgscontroller.h"
 
-#include "app/core/contextchecks.h"
-#include "app/core/mainwindowport.h"
-#include "app/core/messages.h"
+#include "common/contextchecks.h"
+#include "orgs/mainwindowport.h"
+#include "common/messages.h"
 #include "orgs/orgpanel.h"
 #include "orgs/tformorg.h"
 #include "store/tdm.h"

@@ -1,7 +1,7 @@
 #include "orgs/orgpanel.h"
 
 #include "orgs/datefield.h"
-#include "orgs/readonlylook.h"
+#include "widgets/readonlylook.h"
 #include "store/database.h"
 
 #include <QCheckBox>

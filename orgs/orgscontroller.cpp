@@ -1,11 +1,11 @@
 #include "orgs/orgscontroller.h"
 
-#include "orgs/readonlylook.h"
+#include "widgets/readonlylook.h"
 
-#include "app/core/contextchecks.h"
-#include "app/core/mainwindowport.h"
-#include "app/core/messages.h"
-#include "app/core/tableloaders.h"
+#include "common/contextchecks.h"
+#include "orgs/mainwindowport.h"
+#include "common/messages.h"
+#include "orgs/tableloaders.h"
 #include "orgs/tformaddyear.h"
 #include "orgs/tformchooseyear.h"
 #include "orgs/tformdeleteyear.h"

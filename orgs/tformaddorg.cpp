@@ -1,6 +1,6 @@
 #include "orgs/tformaddorg.h"
 
-#include "app/core/mainwindowport.h"
+#include "orgs/mainwindowport.h"
 #include "orgs/tformchooseorg.h"
 #include "store/tdm.h"
 

@@ -1,8 +1,7 @@
 #include "orgs/tformchooseorg.h"
 
-#include "app/core/mainwindowport.h"
-#include "app/core/messages.h"
-#include "app/core/termination.h"
+#include "orgs/mainwindowport.h"
+#include "common/messages.h"
 #include "orgs/tformaddorg.h"
 #include "store/opener.h"
 #include "store/tdm.h"
@@ -116,10 +115,10 @@ void TFormChooseOrg::connectToBase()
     try {
         r = opener.open();
     } catch (...) {
-        installTerminationSignals();
+        emit engineLoaded();
         throw;
     }
-    installTerminationSignals(); // the engine has put its own handlers in place
+    emit engineLoaded();
     switch (r.status) {
     case OpenResult::Status::ConnectFailed:
         showError(QStringLiteral("Не удалось установить соединение с базой данных. "
@@ -268,7 +267,7 @@ void TFormChooseOrg::closeEvent(QCloseEvent *event)
         || (m_dm.DataSetOrg.isOpen() && m_dm.DataSetOrg.rowCount() == 0)) {
         event->accept();
         QDialog::done(QDialog::Rejected);
-        requestTermination();
+        emit closedWithoutChoice();
         return;
     }
     event->accept();

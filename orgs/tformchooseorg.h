@@ -47,6 +47,12 @@ public:
     void b_delOrgNameClick();
     void sBB_closeClick();
 
+signals:
+    /// The engine has been loaded (it installs signal handlers of its own).
+    void engineLoaded();
+    /// Closed before any organisation was chosen, or with an empty register: the run ends.
+    void closedWithoutChoice();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orgs/classifierpicker.h"
+#include "widgets/classifierpicker.h"
 
 class QComboBox;
 class QLineEdit;

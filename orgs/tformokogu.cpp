@@ -1,8 +1,8 @@
 #include "orgs/tformokogu.h"
 
-#include "app/core/messages.h"
+#include "common/messages.h"
 #include "store/tdm.h"
-#include "tables/classifierrowsmodel.h"
+#include "widgets/classifierrowsmodel.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

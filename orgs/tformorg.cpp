@@ -1,7 +1,7 @@
 #include "orgs/tformorg.h"
 
-#include "app/core/mainwindowport.h"
-#include "app/core/messages.h"
+#include "orgs/mainwindowport.h"
+#include "common/messages.h"
 #include "orgs/orgpanel.h"
 #include "orgs/tformokatopick.h"
 #include "store/tdm.h"

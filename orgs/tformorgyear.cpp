@@ -1,6 +1,6 @@
 #include "orgs/tformorgyear.h"
 
-#include "app/core/messages.h"
+#include "common/messages.h"
 #include "orgs/tformokatopick.h"
 #include "report/tformchooserpn.h"
 #include "store/tdm.h"

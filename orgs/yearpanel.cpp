@@ -1,6 +1,6 @@
 #include "orgs/yearpanel.h"
 
-#include "orgs/readonlylook.h"
+#include "widgets/readonlylook.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "report/reportcommands.h"
 
-#include "app/core/contextchecks.h"
-#include "app/core/messages.h"
+#include "common/contextchecks.h"
+#include "common/messages.h"
 #include "report/core/packetvalues.h"
 #include "report/core/reportpacket.h"
 #include "report/core/supervisoryoffice.h"

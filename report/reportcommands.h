@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/workcontext.h"
+#include "common/workcontext.h"
 
 #include <QDateTime>
 #include <QObject>

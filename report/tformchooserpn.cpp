@@ -1,6 +1,6 @@
 #include "report/tformchooserpn.h"
 
-#include "app/core/messages.h"
+#include "common/messages.h"
 #include "report/core/supervisoryoffice.h"
 
 #include <QHBoxLayout>

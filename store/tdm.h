@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/applog.h"
+#include "common/applog.h"
 #include "store/database.h"
 #include "store/garbagemodel.h"
 #include "store/keyedlist.h"

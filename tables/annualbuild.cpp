@@ -1,7 +1,7 @@
 #include "tables/annualbuild.h"
 
-#include "app/core/contextchecks.h"
-#include "app/core/messages.h"
+#include "common/contextchecks.h"
+#include "common/messages.h"
 #include "store/tdm.h"
 #include "tables/annualtable.h"
 #include "tables/tformchooserecord.h"

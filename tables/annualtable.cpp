@@ -1,7 +1,7 @@
 #include "tables/annualtable.h"
 
-#include "app/core/contextchecks.h"
-#include "app/core/messages.h"
+#include "common/contextchecks.h"
+#include "common/messages.h"
 
 namespace norva {
 

@@ -1,7 +1,7 @@
 #include "tables/fkkosearchbox.h"
 
 #include "store/database.h"
-#include "tables/classifierrowsmodel.h"
+#include "widgets/classifierrowsmodel.h"
 
 #include <QGridLayout>
 #include <QLabel>

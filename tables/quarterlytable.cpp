@@ -1,7 +1,7 @@
 #include "tables/quarterlytable.h"
 
-#include "app/core/contextchecks.h"
-#include "app/core/messages.h"
+#include "common/contextchecks.h"
+#include "common/messages.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "tables/tformfkko.h"
 
-#include "app/core/messages.h"
+#include "common/messages.h"
 #include "store/tdm.h"
-#include "tables/classifierrowsmodel.h"
+#include "widgets/classifierrowsmodel.h"
 #include "tables/core/wasterow.h"
 #include "tables/fkkosearchbox.h"
 #include "tables/tformfkkopick.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/tableloaders.h"
+#include "orgs/tableloaders.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
 #include "tables/wastetableview.h"
 
-#include "app/core/contextchecks.h"
-#include "app/core/messages.h"
+#include "common/contextchecks.h"
+#include "common/messages.h"
 #include "store/tdm.h"
-#include "tables/dangerclassdelegate.h"
+#include "widgets/dangerclassdelegate.h"
 #include "tables/grouprowsproxy.h"
 #include "tables/tformfkko.h"
 #include "tables/wastefooter.h"

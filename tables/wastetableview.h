@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/gridoptions.h"
-#include "app/core/workcontext.h"
+#include "tables/core/gridoptions.h"
+#include "common/workcontext.h"
 
 #include <QWidget>
 

@@ -7,7 +7,7 @@
 //
 //   bench_tables [runs]      (FIREBIRD_LOCK is set to a private folder)
 
-#include "app/core/messages.h"
+#include "common/messages.h"
 #include "store/dbscript.h"
 #include "store/tdm.h"
 #include "tables/annualbuild.h"

@@ -1,6 +1,6 @@
 // The path a new user takes: start, add an organisation, choose it, add a
 // year, fill the organisation's and the year's requisites.
-#include "app/core/termination.h"
+#include "app/termination.h"
 #include "app/program.h"
 #include "app/tmf.h"
 #include "orgs/orgscontroller.h"

@@ -1,4 +1,4 @@
-#include "app/core/links.h"
+#include "app/links.h"
 #include "app/program.h"
 #include "app/shellcommands.h"
 #include "app/tformabout.h"

@@ -1,5 +1,5 @@
-#include "app/core/applog.h"
-#include "app/core/termination.h"
+#include "common/applog.h"
+#include "app/termination.h"
 #include "app/program.h"
 #include "app/tformsplash.h"
 #include "app/tmf.h"

@@ -1,4 +1,4 @@
-#include "app/core/termination.h"
+#include "app/termination.h"
 #include "app/program.h"
 #include "app/tmf.h"
 #include "orgs/orgpanel.h"

@@ -1,6 +1,6 @@
 // The report commands of the main window over temporary databases: the checks
 // before a report, writing the packet and opening the report folder.
-#include "years/yearsfixture.h"
+#include "support/yearsfixture.h"
 
 #include "report/core/reportpacket.h"
 #include "report/reportcommands.h"

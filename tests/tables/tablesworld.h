@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/workcontext.h"
+#include "common/workcontext.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
 

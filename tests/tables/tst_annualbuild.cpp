@@ -1,4 +1,4 @@
-#include "years/yearsfixture.h"
+#include "support/yearsfixture.h"
 
 #include "app/ribbon.h"
 #include "tables/annualbuild.h"

@@ -1,4 +1,4 @@
-#include "years/yearsfixture.h"
+#include "support/yearsfixture.h"
 
 #include "app/tmf.h"
 #include "store/tdm.h"
@@ -6,7 +6,7 @@
 #include "tables/tablesworld.h"
 #include "support/scriptedmessenger.h"
 #include "tables/annualtable.h"
-#include "tables/dangerclassdelegate.h"
+#include "widgets/dangerclassdelegate.h"
 #include "tables/annualtablemodel.h"
 
 #include <QAbstractItemModelTester>

@@ -4,7 +4,7 @@
 #include "tables/grouprowsproxy.h"
 #include "tables/quarterlytable.h"
 #include "tables/tablesworld.h"
-#include "tables/wastecelldelegate.h"
+#include "widgets/wastecelldelegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/core/applog.h"
+#include "common/applog.h"
 
 #include <QCoreApplication>
 #include <QFile>

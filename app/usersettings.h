@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/gridoptions.h"
+#include "tables/core/gridoptions.h"
 
 #include <QString>
 #include <array>

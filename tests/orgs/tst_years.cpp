@@ -1,4 +1,4 @@
-#include "yearsfixture.h"
+#include "support/yearsfixture.h"
 
 #include "orgs/tformaddyear.h"
 #include "orgs/tformchooseyear.h"

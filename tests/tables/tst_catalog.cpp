@@ -2,7 +2,7 @@
 #include "support/dbfixture.h"
 #include "support/modal.h"
 #include "support/scriptedmessenger.h"
-#include "tables/classifierrowsmodel.h"
+#include "widgets/classifierrowsmodel.h"
 #include "tables/fkkosearchbox.h"
 #include "tables/tformfkko.h"
 #include "tables/tformfkkopick.h"

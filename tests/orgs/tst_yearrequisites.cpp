@@ -1,6 +1,6 @@
-#include "yearsfixture.h"
+#include "support/yearsfixture.h"
 
-#include "tables/classifierrowsmodel.h"
+#include "widgets/classifierrowsmodel.h"
 #include "orgs/tformokatopick.h"
 #include "orgs/tformorgyear.h"
 #include "orgs/yearpanel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tables/wastecelldelegate.h"
+#include "widgets/wastecelldelegate.h"
 
 namespace norva {
 

@@ -1,4 +1,4 @@
-#include "tables/classifierrowsmodel.h"
+#include "widgets/classifierrowsmodel.h"
 
 #include "store/database.h"
 

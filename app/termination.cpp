@@ -1,4 +1,4 @@
-#include "app/core/termination.h"
+#include "app/termination.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

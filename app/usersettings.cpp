@@ -1,4 +1,4 @@
-#include "app/core/usersettings.h"
+#include "app/usersettings.h"
 
 #include <QDir>
 #include <QSettings>

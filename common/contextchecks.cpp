@@ -1,6 +1,6 @@
-#include "app/core/contextchecks.h"
+#include "common/contextchecks.h"
 
-#include "app/core/messages.h"
+#include "common/messages.h"
 
 namespace norva {
 

@@ -1,4 +1,4 @@
-#include "tables/wastecelldelegate.h"
+#include "widgets/wastecelldelegate.h"
 
 #include "tables/wastetablemodel.h"
 

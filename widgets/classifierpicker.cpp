@@ -1,7 +1,7 @@
-#include "orgs/classifierpicker.h"
+#include "widgets/classifierpicker.h"
 
 #include "store/tdm.h"
-#include "tables/classifierrowsmodel.h"
+#include "widgets/classifierrowsmodel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "tables/dangerclassdelegate.h"
+#include "widgets/dangerclassdelegate.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/messages.h"
+#include "common/messages.h"
 #include "store/dberror.h"
 
 #include <QDialog>

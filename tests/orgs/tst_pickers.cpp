@@ -1,7 +1,7 @@
 #include "orgs/tformokatopick.h"
 #include "orgs/tformokogu.h"
 #include "store/tdm.h"
-#include "tables/classifierrowsmodel.h"
+#include "widgets/classifierrowsmodel.h"
 #include "support/dbfixture.h"
 #include "support/scriptedmessenger.h"
 
