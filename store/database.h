@@ -89,6 +89,13 @@ private:
     bool m_done = false;
 };
 
+/// A text to bind as a parameter: a null QString binds NULL, so a null text
+/// is bound as the empty text instead.
+inline QVariant textParam(const QString &text)
+{
+    return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text);
+}
+
 /// Text of a value read from the engine: NULL gives an empty text, BLOB bytes
 /// are decoded as UTF-8. CHAR padding is the caller's to trim.
 QString textOf(const QVariant &value);
