@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-ibase
   firebird3.0-server-core libfbclient2 firebird3.0-utils firebird-dev
   qt6-translations-l10n xdg-utils
-  xvfb xauth imagemagick fonts-dejavu-core
+  xvfb xauth imagemagick xdotool fonts-dejavu-core
 )
 
 missing=()
