@@ -6,7 +6,7 @@
 
 #include "store/dbscript.h"
 #include "store/opener.h"
-#include "store/servicebuilder.h"
+#include "store/catalogbuild/servicebuilder.h"
 #include "store/tdm.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,8 @@
 #include "store/database.h"
 #include "store/dberror.h"
 #include "store/dbscript.h"
-#include "store/servicebuilder.h"
+#include "store/catalogbuild/catalogerror.h"
+#include "store/catalogbuild/servicebuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
