@@ -53,6 +53,9 @@ const QVector<Migration> &SchemaMigrator::workMigrations()
 SchemaMigrator::SchemaMigrator(Database &db, Registry &registry, QVector<Migration> migrations)
     : m_db(db), m_registry(registry), m_migrations(std::move(migrations))
 {
+    std::stable_sort(m_migrations.begin(), m_migrations.end(), [](const Migration &a, const Migration &b) {
+        return compareVersions(a.version, b.version) < 0;
+    });
 }
 
 MigrationResult SchemaMigrator::run()

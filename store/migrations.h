@@ -66,6 +66,7 @@ public:
     /// The version of a database without its registry row.
     static const QString kFirstVersion;
 
+    /// \a migrations run oldest version first, whatever their order here.
     SchemaMigrator(Database &db, Registry &registry, QVector<Migration> migrations = workMigrations());
 
     /// Runs what is newer than the stored version; never throws.
