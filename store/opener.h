@@ -14,8 +14,8 @@ struct OpenResult
         ConnectFailed,       ///< a file could not be opened (see cause)
         UpgradeFailed,       ///< the work database could not be upgraded (see cause, migration)
         NotConnected,        ///< a connection is down after the upgrade step
-        RegistryFailed,      ///< a version could not be recorded in FILES (see cause)
-        CheckFailed,         ///< the tables or the catalogue version could not be read (see cause)
+        RegistryFailed,      ///< a version could not be read or recorded in FILES (see cause)
+        CheckFailed,         ///< the lists of tables could not be read (see cause)
         WorkTableMissing,    ///< a required work table is missing; both closed
         ServiceTableMissing, ///< a required service table is missing; both closed
         Ok

@@ -295,6 +295,32 @@ private slots:
         QVERIFY(!years.contains(QStringLiteral("LATER")));
     }
 
+    void engineFailuresAfterConnectingAreStatuses_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no FILES: the upgrade fails") << TDM::kWorkFile << "FILES"
+                                                     << int(OpenResult::Status::UpgradeFailed);
+        QTest::newRow("no SERVICE_TABLE: the registry write fails") << TDM::kServiceFile << "SERVICE_TABLE"
+                                                                   << int(OpenResult::Status::RegistryFailed);
+    }
+    void engineFailuresAfterConnectingAreStatuses()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, drop);
+        QFETCH(int, status);
+        DbFixture f;
+        f.createWork();
+        f.createService();
+        f.run(file, QStringLiteral("drop table %1").arg(drop));
+        TDM dm(f.dir.path());
+        const OpenResult r = BaseOpener(dm).open();
+        QCOMPARE(int(r.status), status);
+        // The engine's own text names the missing table.
+        QVERIFY2(r.cause.contains(drop), qPrintable(r.cause));
+    }
+
     void missingTables_data()
     {
         QTest::addColumn<QString>("dropWork");
