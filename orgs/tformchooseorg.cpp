@@ -111,19 +111,19 @@ void TFormChooseOrg::connectToBase()
 {
     BaseOpener opener(m_dm);
     m_dm.DataSetOrg.close();
-    OpenResult r;
-    try {
-        r = opener.open();
-    } catch (...) {
-        emit engineLoaded();
-        throw;
-    }
+    const OpenResult r = opener.open();
     emit engineLoaded();
     switch (r.status) {
     case OpenResult::Status::ConnectFailed:
         showError(QStringLiteral("Не удалось установить соединение с базой данных. "
                                  "Проверьте правильность имени и типа файла."),
                   this, r.cause);
+        return;
+    case OpenResult::Status::UpgradeFailed:
+    case OpenResult::Status::RegistryFailed:
+    case OpenResult::Status::CheckFailed:
+        // The engine's text in a plain error box, as for any database error.
+        showError(r.cause);
         return;
     case OpenResult::Status::NotConnected:
         setButtonsEnabled(false);

@@ -5,14 +5,13 @@
 #include "report/core/packetvalues.h"
 #include "report/core/reportpacket.h"
 #include "report/core/supervisoryoffice.h"
+#include "store/reportrepository.h"
 #include "store/tdm.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUrl>
 #include <QWidget>
 
@@ -57,101 +56,6 @@ class PacketFileError : public std::runtime_error
 public:
     explicit PacketFileError(const QString &what) : std::runtime_error(what.toStdString()) {}
 };
-
-bool hasRows(Database &db, const QString &sql, int yearId)
-{
-    QSqlQuery q = db.exec(sql, {yearId});
-    return q.next();
-}
-
-QSqlRecord readRow(Database &db, const QString &sql, int id)
-{
-    QSqlQuery q = db.exec(sql, {id});
-    return q.next() ? q.record() : QSqlRecord();
-}
-
-QSqlRecord organisationRow(Database &db, int orgId)
-{
-    return readRow(db, QStringLiteral("select * from Organizations where \"_ID_ORG\"=?"), orgId);
-}
-
-QSqlRecord yearRow(Database &db, int yearId)
-{
-    return readRow(db, QStringLiteral("select * from Years where \"_ID_YEAR\"=?"), yearId);
-}
-
-std::optional<double> optionalDouble(const QVariant &v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    return v.toDouble();
-}
-
-ReportOrganisation organisationOf(const QSqlRecord &rec)
-{
-    auto text = [&rec](const char *field) { return textOf(rec.value(QLatin1String(field))); };
-    ReportOrganisation o;
-    o.name = text("NAME");
-    o.sname = text("SNAME");
-    o.inn = text("INN");
-    o.kpp = text("KPP");
-    o.okato = text("OKATO");
-    o.index = text("ADDJ_INDEX");
-    o.address = text("ADDRESS");
-    o.street = text("ADDJ_STREET");
-    o.regDate = rec.value(QStringLiteral("REG_DATE")).toDate();
-    o.individ = rec.value(QStringLiteral("FINDIVID")).toInt() != 0;
-    o.sepDiv = rec.value(QStringLiteral("SEP_DIV")).toInt() != 0;
-    o.scale = rec.value(QStringLiteral("ORG_SCALE")).toInt();
-    return o;
-}
-
-ReportYear yearOf(const QSqlRecord &rec)
-{
-    auto text = [&rec](const char *field) { return textOf(rec.value(QLatin1String(field))); };
-    ReportYear y;
-    y.year = text("YEAR");
-    y.okato = text("OKATO");
-    y.okpo = text("OKPO");
-    y.okved = text("OKVED");
-    y.index = text("ADDJ_INDEX");
-    y.address = text("ADDRESS");
-    y.street = text("ADDJ_STREET");
-    y.phone = text("PHONENUMBER");
-    y.director = text("DIRECTOR");
-    y.compilerPost = text("COMPILEDFORMPOST");
-    y.compilerName = text("COMPILEDFORMNAME");
-    y.compilerPhone = text("COMPILERPHONE");
-    y.office = text("ROSPRIR");
-    y.documentDate = rec.value(QStringLiteral("DOCUMENTDATE")).toDate();
-    return y;
-}
-
-WasteRow wasteRowOf(const QSqlRecord &rec)
-{
-    WasteRow row;
-    for (int i = 0; i < rec.count(); ++i) {
-        const std::optional<WasteColumn> column = wasteColumnOfField(rec.fieldName(i));
-        const QVariant v = rec.value(i);
-        if (!column || v.isNull())
-            continue;
-        switch (*column) {
-        case WasteColumn::Name:
-            row.name = textOf(v);
-            break;
-        case WasteColumn::Fkko:
-            row.fkko = textOf(v);
-            break;
-        case WasteColumn::DangerClass:
-            row.dangerClass = v.toInt();
-            break;
-        default:
-            row.graph(graphOfColumn(*column)) = v.toDouble();
-            break;
-        }
-    }
-    return row;
-}
 
 /// Creates the folders \a levels below \a base one by one; returns the last.
 QString makeFolders(const QString &base, const QStringList &levels)
@@ -213,24 +117,21 @@ bool ReportCommands::checkReportData()
     Trace trace(m_dm.log, QStringLiteral("checkReportData"));
     if (!requireYear(m_context, m_owner))
         return false;
-    Database &db = m_dm.ConnectionData;
+    ReportRepository report(m_dm.ConnectionData);
     const int yearId = m_context.yearId;
 
-    if (hasRows(db, QStringLiteral("select * from \"2TP\" where ID_Year=? AND DangerClass = 0"), yearId)) {
+    if (report.hasUndefinedDangerClass(yearId)) {
         const Message question{kCaptionMessage, MsgIcon::Warning, MsgButtons::OkCancel, kUndefinedClass, {}};
         if (messenger().show(question, m_owner) != MsgAnswer::Ok)
             return false;
     }
-    if (hasRows(db,
-                QStringLiteral("select * from \"2TP\" where ID_Year=? AND (round(GARBAGEFROMOTHERORGTOTAL,3) < "
-                               "round(GARBAGEFROMOTHERORGIMPORT,3) OR round(GARBAGEONENDPERIOD,3) < 0)"),
-                yearId)) {
+    if (report.hasImpossibleAmounts(yearId)) {
         showError(kImpossibleAmounts, m_owner);
         return false;
     }
 
-    const ReportOrganisation org = organisationOf(organisationRow(db, m_context.orgId));
-    const ReportYear year = yearOf(yearRow(db, yearId));
+    const ReportOrganisation org = report.organisation(m_context.orgId);
+    const ReportYear year = report.year(yearId);
     const QStringList required = requiredFindings(org, year);
     if (!required.isEmpty()) {
         showError(requiredFindingsMessage(required), m_owner);
@@ -252,10 +153,10 @@ void ReportCommands::writeReportPacket()
     ReportPacketInput in;
     in.moment = m_clock();
     try {
-        Database &db = m_dm.ConnectionData;
+        ReportRepository report(m_dm.ConnectionData);
         const int yearId = m_context.yearId;
-        in.org = organisationOf(organisationRow(db, m_context.orgId));
-        in.year = yearOf(yearRow(db, yearId));
+        in.org = report.organisation(m_context.orgId);
+        in.year = report.year(yearId);
         const int year = in.year.year.toInt();
         const QString dir = makeFolders(
             m_dm.appDir(), {reportsFolderName(), innKppFolderName(in.org.inn, in.org.kpp), QString::number(year)});
@@ -268,21 +169,8 @@ void ReportCommands::writeReportPacket()
         }
         in.office = m_offices.at(office);
 
-        {
-            QSqlQuery q = db.exec(QStringLiteral("select NumberOfBurialObjects, NumberOfBurialObjectsNotStd, "
-                                                 "AreaOfBurialObjets from Years\nwhere \"_ID_YEAR\"=?"),
-                                  {yearId});
-            if (q.next()) {
-                in.burial.number = optionalDouble(q.value(0));
-                in.burial.numberNotStd = optionalDouble(q.value(1));
-                in.burial.area = optionalDouble(q.value(2));
-            }
-        }
-        {
-            QSqlQuery q = db.exec(QStringLiteral("select * from \"2TP\" where ID_Year=?"), {yearId});
-            while (q.next())
-                in.facts.push_back(wasteRowOf(q.record()));
-        }
+        in.burial = report.burialFigures(yearId);
+        in.facts = report.annualRows(yearId);
         writePacketFile(dir, fileName, reportPacketDocument(in));
     } catch (const std::exception &) {
         showError(kPacketFailed, m_owner);
@@ -299,9 +187,9 @@ void ReportCommands::sB_OpenExcelDirClick()
 {
     if (!requireYear(m_context, m_owner))
         return;
-    Database &db = m_dm.ConnectionData;
-    const ReportOrganisation org = organisationOf(organisationRow(db, m_context.orgId));
-    const QString year = textOf(yearRow(db, m_context.yearId).value(QStringLiteral("YEAR")));
+    ReportRepository report(m_dm.ConnectionData);
+    const ReportOrganisation org = report.organisation(m_context.orgId);
+    const QString year = report.year(m_context.yearId).year;
     // Every level must exist already; a missing one ends the command silently.
     QDir dir(m_dm.appDir());
     if (!dir.cd(reportsFolderName()) || !dir.cd(innKppFolderName(org.inn, org.kpp)))

@@ -227,7 +227,8 @@ void runScript(Database &db, const QStringList &statements)
     }
 }
 
-void createDatabaseFromScript(const QString &absolutePath, const QString &scriptPath)
+void createDatabaseFromScript(const QString &absolutePath, const QString &scriptPath,
+                              const std::function<void(Database &)> &fill)
 {
     QFile file(scriptPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -240,6 +241,8 @@ void createDatabaseFromScript(const QString &absolutePath, const QString &script
         Database db(nextConnectionName());
         db.open(absolutePath);
         runScript(db, statements);
+        if (fill)
+            fill(db);
         db.close();
     } catch (...) {
         QFile::remove(absolutePath);

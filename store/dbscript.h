@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace norva {
 
 class Database;
@@ -31,9 +33,11 @@ void createDatabaseFile(const QString &absolutePath);
 void runScript(Database &db, const QStringList &statements);
 
 /// Creates the database file and runs the script file (UTF-8, also a Qt
-/// resource path) in it. On any failure the new file is removed again and
-/// DbError is thrown.
-void createDatabaseFromScript(const QString &absolutePath, const QString &scriptPath);
+/// resource path) in it; then \a fill, when given, runs on the same open
+/// connection. On any failure the new file is removed again and the error
+/// (DbError, or whatever \a fill throws) is rethrown.
+void createDatabaseFromScript(const QString &absolutePath, const QString &scriptPath,
+                              const std::function<void(Database &)> &fill = {});
 
 /// Switches a database (not open elsewhere) to read-only mode: every later
 /// attachment may read it, none may write.

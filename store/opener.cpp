@@ -1,10 +1,11 @@
 #include "store/opener.h"
 
+#include "store/registry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QSqlQuery>
 
 namespace norva {
 
@@ -16,50 +17,6 @@ const QStringList BaseOpener::kServiceTables = {QStringLiteral("DangerGroup"), Q
                                                 QStringLiteral("OKOGU")};
 const QString BaseOpener::kExecutableName = QStringLiteral("Norvalink-2ТП (отходы).exe");
 const QString BaseOpener::kHelpFile = QStringLiteral("Руководство по Norvalink-2ТП (отходы).pdf");
-
-namespace {
-
-struct UpgradeColumn
-{
-    const char *name;
-    const char *type;
-    const char *fill; // default fill after adding, or null
-};
-
-struct UpgradeTable
-{
-    const char *table;
-    std::vector<UpgradeColumn> columns;
-};
-
-const std::vector<UpgradeTable> &upgradeLists()
-{
-    static const std::vector<UpgradeTable> lists = {
-        {"ORGANIZATIONS",
-         {{"SNAME", "varchar(150)", nullptr},
-          {"FINDIVID", "integer", "update \"ORGANIZATIONS\" set \"FINDIVID\" = 0"},
-          {"SEP_DIV", "integer", "update \"ORGANIZATIONS\" set \"SEP_DIV\" = 0"},
-          {"REG_DATE", "date", nullptr},
-          {"ADDJ_INDEX", "bigint", nullptr},
-          {"ADDJ_STREET", "varchar(128)", nullptr},
-          {"ORG_SCALE", "integer", "update \"ORGANIZATIONS\" set \"ORG_SCALE\" = 0"}}},
-        {"YEARS",
-         {{"ADDJ_INDEX", "bigint", nullptr},
-          {"ADDJ_STREET", "varchar(128)", nullptr},
-          {"EDOC_ID", "varchar(8)", nullptr},
-          {"ROSPRIR", "varchar(255)", nullptr}}},
-        {"OBJECTSNV", {{"ISOTHERSTORAGE", "bool", nullptr}, {"ISOTHERBURIAL", "bool", nullptr}}},
-    };
-    return lists;
-}
-
-const QString kFilesByName = QStringLiteral(
-    "select \"_ID_FILE\" from FILES where upper(FILENAME) = upper(?)");
-const QString kFilesByNameNoPath = QStringLiteral(
-    "select \"_ID_FILE\" from FILES where upper(FILENAME) = upper(?) "
-    "and ( (upper(FILEPATH) is null) OR (FILEPATH  = '') )");
-
-} // namespace
 
 QString BaseOpener::describe(const DbError &e, const QString &file) const
 {
@@ -117,24 +74,45 @@ OpenResult BaseOpener::open()
         return result;
     }
 
-    upgradeWork();
+    result.migration = upgradeWork();
+    if (!result.migration.ok) {
+        result.status = OpenResult::Status::UpgradeFailed;
+        result.cause = result.migration.cause;
+        return result;
+    }
 
     if (!m_dm.ConnectionData.isOpen() || !m_dm.ConnectionService.isOpen()) {
         result.status = OpenResult::Status::NotConnected;
         return result;
     }
 
-    result.executableVersion = executableVersion();
-    setFilesVersion(kFilesByNameNoPath, {kExecutableName}, result.executableVersion);
-    setFilesVersion(kFilesByName, {TDM::kServiceFile}, readCatalogueVersion());
+    QString catalogueVersion;
+    try {
+        Registry registry(m_dm);
+        registry.recordVersion(kExecutableName, executableVersion(), Registry::Rows::WithoutPath);
+        result.executableVersion = executableVersion();
+        catalogueVersion = readCatalogueVersion();
+        registry.recordVersion(TDM::kServiceFile, catalogueVersion);
+    } catch (const DbError &e) {
+        result.status = OpenResult::Status::RegistryFailed;
+        result.cause = e.message();
+        return result;
+    }
 
-    QString missing = firstMissing(kWorkTables, m_dm.ConnectionData.userTables());
-    if (!missing.isEmpty()) {
-        result.status = OpenResult::Status::WorkTableMissing;
-    } else {
-        missing = firstMissing(kServiceTables, m_dm.ConnectionService.userTables());
-        if (!missing.isEmpty())
-            result.status = OpenResult::Status::ServiceTableMissing;
+    QString missing;
+    try {
+        missing = firstMissing(kWorkTables, m_dm.ConnectionData.userTables());
+        if (!missing.isEmpty()) {
+            result.status = OpenResult::Status::WorkTableMissing;
+        } else {
+            missing = firstMissing(kServiceTables, m_dm.ConnectionService.userTables());
+            if (!missing.isEmpty())
+                result.status = OpenResult::Status::ServiceTableMissing;
+        }
+    } catch (const DbError &e) {
+        result.status = OpenResult::Status::CheckFailed;
+        result.cause = e.message();
+        return result;
     }
     if (!missing.isEmpty()) {
         m_dm.ConnectionData.close();
@@ -143,7 +121,7 @@ OpenResult BaseOpener::open()
     }
 
     result.status = OpenResult::Status::Ok;
-    result.catalogueVersion = readCatalogueVersion();
+    result.catalogueVersion = catalogueVersion;
     return result;
 }
 
@@ -159,7 +137,7 @@ void BaseOpener::serviceSwap()
         QFile::remove(service + QStringLiteral(".OLD"));
         QFile::rename(service, service + QStringLiteral(".OLD"));
         m_swapped = QFile::rename(service + QStringLiteral(".new"), service);
-        setFilesVersion(kFilesByName, {TDM::kServiceFile}, version);
+        Registry(m_dm).recordVersion(TDM::kServiceFile, version);
     }
 
     // QFile::rename never replaces an existing file: both copies stay.
@@ -168,46 +146,10 @@ void BaseOpener::serviceSwap()
         QFile::rename(help + QStringLiteral(".new"), help);
 }
 
-void BaseOpener::upgradeWork()
+MigrationResult BaseOpener::upgradeWork()
 {
-    Database &db = m_dm.ConnectionData;
-    QString stored;
-    {
-        QSqlQuery q = db.exec(QStringLiteral("select version from files where filename = '2TP_DATA.FDB'"));
-        if (q.next()) {
-            stored = textOf(q.value(0));
-        } else {
-            q.finish();
-            db.exec(QStringLiteral(
-                "insert into files (filename, version) values ('2TP_DATA.FDB', '1.5.0.0')"));
-            stored = QStringLiteral("1.5.0.0");
-        }
-    }
-    if (stored.compare(QStringLiteral("2.0.0.0"), Qt::CaseSensitive) >= 0)
-        return;
-
-    for (const UpgradeTable &t : upgradeLists()) {
-        const QString table = QString::fromLatin1(t.table);
-        QStringList fields;
-        {
-            QSqlQuery q = db.exec(QStringLiteral("select RDB$FIELD_NAME  as field from RDB$RELATION_FIELDS "
-                                                 "where RDB$RELATION_NAME = '%1'").arg(table));
-            while (q.next())
-                fields << q.value(0).toString();
-        }
-        for (const UpgradeColumn &c : t.columns) {
-            const QString name = QString::fromLatin1(c.name).toUpper();
-            const bool present = std::any_of(fields.cbegin(), fields.cend(),
-                                             [&](const QString &f) { return f.startsWith(name); });
-            if (present)
-                continue;
-            db.exec(QStringLiteral("alter table \"%1\" add \"%2\"%3").arg(table, name, QString::fromLatin1(c.type)));
-            db.exec(QStringLiteral("commit"));
-            if (c.fill)
-                db.exec(QString::fromLatin1(c.fill));
-        }
-    }
-    db.exec(QStringLiteral("update files set version = '2.0.0.0' where filename = '2TP_DATA.FDB'"));
+    Registry registry(m_dm);
+    return SchemaMigrator(m_dm.ConnectionData, registry).run();
 }
 
 QString BaseOpener::readCatalogueVersion()
@@ -216,19 +158,6 @@ QString BaseOpener::readCatalogueVersion()
     if (!q.next())
         return QString();
     return textOf(q.value(QStringLiteral("SPR_VERSION"))).trimmed();
-}
-
-void BaseOpener::setFilesVersion(const QString &sql, const QVariantList &params, const QString &version)
-{
-    QVariant id;
-    {
-        QSqlQuery q = m_dm.ConnectionData.exec(sql, params);
-        if (q.next())
-            id = q.value(0);
-    }
-    if (id.isValid())
-        m_dm.ConnectionData.exec(QStringLiteral("update FILES set VERSION = ? where \"_ID_FILE\" = ?"),
-                                 {version, id});
 }
 
 QString BaseOpener::firstMissing(const QStringList &required, const QStringList &present)

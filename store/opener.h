@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/migrations.h"
 #include "store/tdm.h"
 
 #include <QStringList>
@@ -11,13 +12,18 @@ struct OpenResult
 {
     enum class Status {
         ConnectFailed,       ///< a file could not be opened (see cause)
+        UpgradeFailed,       ///< the work database could not be upgraded (see cause, migration)
         NotConnected,        ///< a connection is down after the upgrade step
+        RegistryFailed,      ///< a version could not be read or recorded in FILES (see cause)
+        CheckFailed,         ///< the lists of tables could not be read (see cause)
         WorkTableMissing,    ///< a required work table is missing; both closed
         ServiceTableMissing, ///< a required service table is missing; both closed
         Ok
     };
     Status status = Status::ConnectFailed;
-    QString cause;             ///< the reason in the user's words (ConnectFailed)
+    QString cause;             ///< ConnectFailed: the reason in the user's words;
+                               ///< the other failures: the engine's message
+    MigrationResult migration; ///< what the upgrade came to (once it has run)
     QString catalogueVersion;  ///< SPR_VERSION of the service database (Ok)
     QString executableVersion; ///< set once the version has been recorded
 };
@@ -36,25 +42,26 @@ public:
 
     /// Closes what is open, opens both files (installing a pending service
     /// database in between), upgrades the work database, records the
-    /// versions and checks the tables. Errors of the upgrade and the
-    /// registry writes are thrown as DbError.
+    /// versions and checks the tables. Never throws: every failure is a
+    /// status of the result, and later steps do not run.
     OpenResult open();
 
     /// The executable's four-part file version (fixed at build time).
     static QString executableVersion();
 
     /// Installs "2TP_SERVICE.FDB.new" and a new help document if present.
-    /// Needs the work connection open (for the registry).
+    /// Needs the work connection open (for the registry). Throws DbError.
     void serviceSwap();
 
-    /// Brings a "1.5.0.0" work database to "2.0.0.0"; a current one is left alone.
-    void upgradeWork();
+    /// Runs the migrations of the work database that are newer than its
+    /// stored version; a database at that version or newer is left alone.
+    MigrationResult upgradeWork();
 
     /// SPR_VERSION of the first SERVICE_TABLE row (empty when there is none).
+    /// Throws DbError.
     QString readCatalogueVersion();
 
 private:
-    void setFilesVersion(const QString &sql, const QVariantList &params, const QString &version);
     static QString firstMissing(const QStringList &required, const QStringList &present);
     QString describe(const DbError &e, const QString &file) const;
 

@@ -4,9 +4,9 @@
 //
 //   bench_connect [runs]      (FIREBIRD_LOCK is set to a private folder)
 
+#include "store/catalogbuild/servicebuilder.h"
 #include "store/dbscript.h"
 #include "store/opener.h"
-#include "store/servicebuilder.h"
 #include "store/tdm.h"
 
 #include <QCoreApplication>

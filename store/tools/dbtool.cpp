@@ -5,10 +5,11 @@
 //                              [--spr-version <a.b.c.d>] [--new] <out.fdb>
 //   norva-dbtool create --script <file.sql> <out.fdb>
 
+#include "store/catalogbuild/catalogerror.h"
+#include "store/catalogbuild/servicebuilder.h"
 #include "store/database.h"
 #include "store/dberror.h"
 #include "store/dbscript.h"
-#include "store/servicebuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -40,4 +40,44 @@ inline bool writeSmallCatalogs(const QString &dir)
                      "| `fkko.tsv` | ФККО | 3 | 2024-01-09 | complete |\n");
 }
 
+/// Windows-1251 for ASCII, А–я, Ё/ё and №: enough for the fixtures.
+inline QByteArray toCp1251(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            out += char(u);
+        else if (u >= 0x0410 && u <= 0x044F)
+            out += char(0xC0 + (u - 0x0410));
+        else if (u == 0x0401)
+            out += char(0xA8);
+        else if (u == 0x0451)
+            out += char(0xB8);
+        else if (u == 0x2116)
+            out += char(0xB9);
+        else
+            out += '?';
+    }
+    return out;
+}
+
+/// Region, heading, district, heading inside the district, village council,
+/// its rural-settlement heading (section 2, same code) and two settlements;
+/// the last line has lost its leading zeros and carries ; and "" in quotes.
+inline QByteArray rosstatFixture()
+{
+    const QString text = QStringLiteral(
+        "Ter;Kod1;Kod2;Kod3;Razdel;Name1;Centrum;NomDescr;NomAkt;Status;DateUtv;DateVved\r\n"
+        "\"01\";\"000\";\"000\";\"000\";\"1\";\"Алтайский край\";\"г Барнаул\";\"\";\"1/2003\";\"0\";\"\";\"\"\r\n"
+        "\"01\";\"200\";\"000\";\"000\";\"1\";\"Районы Алтайского края/\";\"\";\"\";\"\";\"0\";\"\";\"\"\r\n"
+        "\"01\";\"201\";\"000\";\"000\";\"1\";\"Алейский район\";\"г Алейск\";\"Изм.\r\nописание в две строки\";\"\";\"0\";\"\";\"\"\r\n"
+        "\"01\";\"201\";\"800\";\"000\";\"1\";\"Сельсоветы Алейского района/\";\"\";\"\";\"\";\"0\";\"\";\"\"\r\n"
+        "\"01\";\"201\";\"804\";\"000\";\"1\";\"Дружбинский\";\"п Дружба\";\"\";\"\";\"0\";\"\";\"\"\r\n"
+        "\"01\";\"201\";\"804\";\"000\";\"2\";\"Сельские населенные пункты, входящие в состав Дружбинского сельсовета/\";\"\";\"\";\"\";\"0\";\"\";\"\"\r\n"
+        "\"01\";\"201\";\"804\";\"001\";\"2\";\"поселок Дружба\";\"\";\"\";\"\";\"0\";\"\";\"\"\r\n"
+        "1;201;804;2;2;\"село \"\"Ёлкино\"\"; бывш. №2\";;;;0;;\r\n");
+    return toCp1251(text);
+}
+
 } // namespace norva::test

@@ -1,60 +1,23 @@
 #include "catalogfixture.h"
 
+#include "store/catalogbuild/catalogerror.h"
+#include "store/catalogbuild/servicebuilder.h"
 #include "store/database.h"
 #include "store/dbscript.h"
-#include "store/servicebuilder.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace norva;
+using norva::test::rosstatFixture;
+using norva::test::toCp1251;
 using norva::test::writeFile;
 using norva::test::writeSmallCatalogs;
 
 namespace {
 
 const QString serviceScript = QStringLiteral(NORVA_SOURCE_DIR "/db/service.sql");
-
-/// Windows-1251 for ASCII, А–я, Ё/ё and №: enough for the fixtures.
-QByteArray toCp1251(const QString &text)
-{
-    QByteArray out;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80)
-            out += char(u);
-        else if (u >= 0x0410 && u <= 0x044F)
-            out += char(0xC0 + (u - 0x0410));
-        else if (u == 0x0401)
-            out += char(0xA8);
-        else if (u == 0x0451)
-            out += char(0xB8);
-        else if (u == 0x2116)
-            out += char(0xB9);
-        else
-            out += '?';
-    }
-    return out;
-}
-
-/// Region, heading, district, heading inside the district, village council,
-/// its rural-settlement heading (section 2, same code) and two settlements;
-/// the last line has lost its leading zeros and carries ; and "" in quotes.
-QByteArray rosstatFixture()
-{
-    const QString text = QStringLiteral(
-        "Ter;Kod1;Kod2;Kod3;Razdel;Name1;Centrum;NomDescr;NomAkt;Status;DateUtv;DateVved\r\n"
-        "\"01\";\"000\";\"000\";\"000\";\"1\";\"Алтайский край\";\"г Барнаул\";\"\";\"1/2003\";\"0\";\"\";\"\"\r\n"
-        "\"01\";\"200\";\"000\";\"000\";\"1\";\"Районы Алтайского края/\";\"\";\"\";\"\";\"0\";\"\";\"\"\r\n"
-        "\"01\";\"201\";\"000\";\"000\";\"1\";\"Алейский район\";\"г Алейск\";\"Изм.\r\nописание в две строки\";\"\";\"0\";\"\";\"\"\r\n"
-        "\"01\";\"201\";\"800\";\"000\";\"1\";\"Сельсоветы Алейского района/\";\"\";\"\";\"\";\"0\";\"\";\"\"\r\n"
-        "\"01\";\"201\";\"804\";\"000\";\"1\";\"Дружбинский\";\"п Дружба\";\"\";\"\";\"0\";\"\";\"\"\r\n"
-        "\"01\";\"201\";\"804\";\"000\";\"2\";\"Сельские населенные пункты, входящие в состав Дружбинского сельсовета/\";\"\";\"\";\"\";\"0\";\"\";\"\"\r\n"
-        "\"01\";\"201\";\"804\";\"001\";\"2\";\"поселок Дружба\";\"\";\"\";\"\";\"0\";\"\";\"\"\r\n"
-        "1;201;804;2;2;\"село \"\"Ёлкино\"\"; бывш. №2\";;;;0;;\r\n");
-    return toCp1251(text);
-}
 
 QString readText(const QString &path)
 {
@@ -78,8 +41,6 @@ private slots:
     void readOnlyRowsStayVisible_data();
     void readOnlyRowsStayVisible();
 
-    void rosstatReader_data();
-    void rosstatReader();
     void rosstatBuild();
 
     void malformedInput_data();
@@ -189,51 +150,6 @@ void TestServiceBuilder::readOnlyRowsStayVisible()
     db.open(path);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from T")).toInt(), 1);
-}
-
-void TestServiceBuilder::rosstatReader_data()
-{
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<int>("razdel");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("place");
-
-    auto row = [](int index, const char *code, int razdel, const char *name, int type, const char *place) {
-        QTest::addRow("%d %s/%d", index, code, razdel)
-            << index << QString::fromUtf8(code) << razdel << QString::fromUtf8(name) << type
-            << QString::fromUtf8(place);
-    };
-    row(0, "01000000000", 1, "Алтайский край", 2, "г Барнаул");
-    row(1, "01200000000", 1, "Районы Алтайского края", 3, "");
-    row(2, "01201000000", 1, "Алейский район", 4, "г Алейск");
-    row(3, "01201800000", 1, "Сельсоветы Алейского района", 5, "");
-    row(4, "01201804000", 1, "Дружбинский", 6, "п Дружба");
-    row(5, "01201804000", 2, "Сельские населенные пункты, входящие в состав Дружбинского сельсовета", 6, "");
-    row(6, "01201804001", 2, "поселок Дружба", 7, "");
-    row(7, "01201804002", 2, "село \"Ёлкино\"; бывш. №2", 7, "");
-}
-
-void TestServiceBuilder::rosstatReader()
-{
-    QFETCH(int, index);
-    QFETCH(QString, code);
-    QFETCH(int, razdel);
-    QFETCH(QString, name);
-    QFETCH(int, type);
-    QFETCH(QString, place);
-
-    const QString path = m_dir.filePath(QStringLiteral("okato-rosstat.csv"));
-    QVERIFY(writeFile(path, rosstatFixture()));
-    const QVector<OkatoEntry> entries = ServiceBuilder::readRosstatOkato(path);
-    QCOMPARE(entries.size(), 8);
-    const OkatoEntry &e = entries.at(index);
-    QCOMPARE(e.code, code);
-    QCOMPARE(e.razdel, razdel);
-    QCOMPARE(e.name, name);
-    QCOMPARE(e.type, type);
-    QCOMPARE(e.place, place);
 }
 
 void TestServiceBuilder::rosstatBuild()

@@ -1,4 +1,4 @@
-#include "store/filesrow.h"
+#include "store/registry.h"
 #include "store/garbagemodel.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
@@ -220,16 +220,16 @@ private slots:
         WorkBase b;
         const int before = b.generator(QStringLiteral("GEN_ID_FILES"));
         const int rows = b.dm->ConnectionData.scalar(QStringLiteral("select count(*) from FILES")).toInt();
-        QVariantMap fresh{{QStringLiteral("FILENAME"), QStringLiteral("2TP_SERVICE.FDB")},
-                          {QStringLiteral("VERSION"), QStringLiteral("1.0")}};
-        QCOMPARE(saveFilesRow(*b.dm, fresh, FilesSave::Insert), before + 1);
-        QCOMPARE(fresh.value(QStringLiteral("_ID_FILE")).toInt(), before + 1);
+        Registry registry(*b.dm);
+        RegisteredFile fresh{std::nullopt, QStringLiteral("2TP_SERVICE.FDB"), std::nullopt, QStringLiteral("1.0")};
+        QCOMPARE(registry.insert(fresh), before + 1);
+        QCOMPARE(*fresh.id, before + 1);
 
-        QVariantMap second{{QStringLiteral("FILENAME"), QStringLiteral("help.pdf")}};
-        QCOMPARE(saveFilesRow(*b.dm, second, FilesSave::Insert), before + 2);
+        RegisteredFile second{std::nullopt, QStringLiteral("help.pdf"), std::nullopt, std::nullopt};
+        QCOMPARE(registry.insert(second), before + 2);
 
-        fresh[QStringLiteral("VERSION")] = QStringLiteral("2.0");
-        QCOMPARE(saveFilesRow(*b.dm, fresh, FilesSave::Update), before + 1);
+        fresh.version = QStringLiteral("2.0");
+        registry.update(fresh);
         QCOMPARE(b.generator(QStringLiteral("GEN_ID_FILES")), before + 2);
         QCOMPARE(b.dm->ConnectionData
                      .scalar(QStringLiteral("select VERSION from FILES where \"_ID_FILE\" = ?"), {before + 1})

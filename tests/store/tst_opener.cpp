@@ -1,4 +1,6 @@
+#include "store/migrations.h"
 #include "store/opener.h"
+#include "store/registry.h"
 #include "support/dbfixture.h"
 
 #include <QProcess>
@@ -56,7 +58,8 @@ private slots:
         QTest::newRow("work garbage") << TDM::kWorkFile << "garbage" << "не является базой данных";
         QTest::newRow("service garbage") << TDM::kServiceFile << "garbage" << "не является базой данных";
         QTest::newRow("work is a folder") << TDM::kWorkFile << "folder" << "папка";
-        QTest::newRow("work damaged") << TDM::kWorkFile << "damaged" << "";
+        QTest::newRow("work header overwritten") << TDM::kWorkFile << "header" << "не является базой данных";
+        QTest::newRow("work page damaged") << TDM::kWorkFile << "damaged" << "поврежден";
     }
     void badFilesAreReported()
     {
@@ -73,18 +76,20 @@ private slots:
             f.writeFile(broken, QByteArray(20000, 'x'));
         else if (how == QLatin1String("folder"))
             QDir(f.dir.path()).mkdir(broken);
-        else if (how == QLatin1String("damaged")) {
-            // A real database whose header page is overwritten.
+        else if (how == QLatin1String("header") || how == QLatin1String("damaged")) {
+            // A real database with its header page, or a page the engine
+            // reads while attaching (page 3 of 8192 bytes), overwritten.
             f.createWork();
             QFile file(f.path(broken));
             QVERIFY(file.open(QIODevice::ReadWrite));
-            file.seek(0);
+            QVERIFY(file.seek(how == QLatin1String("header") ? 0 : 3 * 8192));
             file.write(QByteArray(1024, '\x5a'));
         }
         TDM dm(f.dir.path());
         const OpenResult r = BaseOpener(dm).open();
         QCOMPARE(r.status, OpenResult::Status::ConnectFailed);
         QVERIFY2(r.cause.contains(f.path(broken)), qPrintable(r.cause));
+        QVERIFY(!causePart.isEmpty());
         QVERIFY2(r.cause.contains(causePart), qPrintable(r.cause));
         // The work connection stays open when only the service file is bad.
         QCOMPARE(dm.ConnectionData.isOpen(), broken == TDM::kServiceFile);
@@ -162,6 +167,7 @@ private slots:
         QTest::addColumn<bool>("upgrades");
         QTest::newRow("1.5.0.0 with SNAME present") << "1.5.0.0" << true;
         QTest::newRow("2.0.0.0 with columns missing") << "2.0.0.0" << false;
+        QTest::newRow("10.0.0.0 is newer, not older") << "10.0.0.0" << false;
     }
     void halfUpgradedCompletesAndCurrentIsUntouched()
     {
@@ -188,7 +194,131 @@ private slots:
             QCOMPARE(f.scalar(TDM::kWorkFile, QStringLiteral("select ORG_SCALE from ORGANIZATIONS")).toInt(), 0);
         QCOMPARE(textOf(f.scalar(TDM::kWorkFile, QStringLiteral(
                      "select version from files where filename = '2TP_DATA.FDB'"))),
-                 QStringLiteral("2.0.0.0"));
+                 upgrades ? QStringLiteral("2.0.0.0") : stored);
+    }
+
+    void versionsCompareByNumber_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("older") << "1.5.0.0" << "2.0.0.0" << -1;
+        QTest::newRow("same") << "2.0.0.0" << "2.0.0.0" << 0;
+        QTest::newRow("two digits") << "10.0.0.0" << "2.0.0.0" << 1;
+        QTest::newRow("last part") << "2.0.0.10" << "2.0.0.9" << 1;
+        QTest::newRow("missing parts are zero") << "2.0" << "2.0.0.0" << 0;
+        QTest::newRow("empty is oldest") << "" << "1.5.0.0" << -1;
+        QTest::newRow("blanks") << " 2.0.0.0" << "2.0.0.0 " << 0;
+    }
+    void versionsCompareByNumber()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        const int forward = compareVersions(a, b);
+        QCOMPARE((forward > 0) - (forward < 0), order);
+        const int backward = compareVersions(b, a);
+        QCOMPARE((backward > 0) - (backward < 0), -order);
+    }
+
+    void failedUpgradeChangesNothingAndIsReported()
+    {
+        DbFixture f;
+        f.createWork(TDM::kWorkFile, DbFixture::source(QStringLiteral("tests/fixtures/work-1.5.0.0.sql")));
+        f.createService();
+        f.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name) values ('Старая')"));
+        // Any update of an organisation fails, so the first fill does.
+        f.run(TDM::kWorkFile, QStringLiteral("create trigger ORG_NO_UPDATE for ORGANIZATIONS active before update "
+                                             "as begin NEW.NAME = 1 / 0; end"));
+
+        {
+            TDM dm(f.dir.path());
+            const OpenResult r = BaseOpener(dm).open();
+            QCOMPARE(r.status, OpenResult::Status::UpgradeFailed);
+            QVERIFY(!r.migration.ok);
+            QCOMPARE(r.migration.fromVersion, QStringLiteral("1.5.0.0"));
+            QCOMPARE(r.migration.toVersion, QStringLiteral("1.5.0.0"));
+            QCOMPARE(r.migration.failedStep, QStringLiteral("update \"ORGANIZATIONS\" set \"FINDIVID\" = 0"));
+            QVERIFY2(r.cause.contains(QStringLiteral("divide by zero")), qPrintable(r.cause));
+            QCOMPARE(r.cause, r.migration.cause);
+            QVERIFY(r.executableVersion.isEmpty());
+        }
+        QCOMPARE(textOf(f.scalar(TDM::kWorkFile, QStringLiteral(
+                     "select version from files where filename = '2TP_DATA.FDB'"))),
+                 QStringLiteral("1.5.0.0"));
+        const QStringList org = columns(f, QStringLiteral("ORGANIZATIONS"));
+        QVERIFY(!org.contains(QStringLiteral("SNAME")));
+        QVERIFY(!org.contains(QStringLiteral("FINDIVID")));
+        QVERIFY(!columns(f, QStringLiteral("OBJECTSNV")).contains(QStringLiteral("ISOTHERBURIAL")));
+
+        // Once the cause is gone the whole migration runs, fills included.
+        f.run(TDM::kWorkFile, QStringLiteral("drop trigger ORG_NO_UPDATE"));
+        {
+            TDM dm(f.dir.path());
+            const OpenResult r = BaseOpener(dm).open();
+            QCOMPARE(r.status, OpenResult::Status::Ok);
+            QVERIFY(r.migration.ok);
+            QCOMPARE(r.migration.toVersion, QStringLiteral("2.0.0.0"));
+        }
+        QCOMPARE(f.scalar(TDM::kWorkFile, QStringLiteral("select FINDIVID from ORGANIZATIONS")).toInt(), 0);
+    }
+
+    void migrationsRunInOrderAndStopAtTheFailedOne()
+    {
+        DbFixture f;
+        f.createWork(TDM::kWorkFile, DbFixture::source(QStringLiteral("tests/fixtures/work-1.5.0.0.sql")));
+        const QVector<Migration> migrations = {
+            {QStringLiteral("3.0.0.0"),
+             {{QStringLiteral("YEARS"), QStringLiteral("LATER"), QStringLiteral("integer"), QString()},
+              {QStringLiteral("YEARS"), QStringLiteral("BROKEN"), QStringLiteral("no_such_type"), QString()}}},
+            {QStringLiteral("2.0.0.0"),
+             {{QStringLiteral("YEARS"), QStringLiteral("EDOC_ID"), QStringLiteral("varchar(8)"), QString()}}},
+            {QStringLiteral("1.0.0.0"),
+             {{QStringLiteral("YEARS"), QStringLiteral("ANCIENT"), QStringLiteral("integer"), QString()}}},
+        };
+        TDM dm(f.dir.path());
+        dm.ConnectionData.open(f.path(TDM::kWorkFile));
+        Registry registry(dm);
+        // Listed newest first: the migrator still applies them oldest first.
+        const MigrationResult r = SchemaMigrator(dm.ConnectionData, registry, migrations).run();
+        QVERIFY(!r.ok);
+        QCOMPARE(r.fromVersion, QStringLiteral("1.5.0.0"));
+        QCOMPARE(r.toVersion, QStringLiteral("2.0.0.0"));
+        QCOMPARE(r.failedStep, QStringLiteral("alter table \"YEARS\" add \"BROKEN\"no_such_type"));
+        QVERIFY(!r.cause.isEmpty());
+        QCOMPARE(registry.version(QStringLiteral("2TP_DATA.FDB")), std::optional<QString>(QStringLiteral("2.0.0.0")));
+        dm.ConnectionData.close();
+
+        const QStringList years = columns(f, QStringLiteral("YEARS"));
+        QVERIFY(years.contains(QStringLiteral("EDOC_ID")));
+        QVERIFY(!years.contains(QStringLiteral("ANCIENT")));
+        QVERIFY(!years.contains(QStringLiteral("LATER")));
+    }
+
+    void engineFailuresAfterConnectingAreStatuses_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no FILES: the upgrade fails") << TDM::kWorkFile << "FILES"
+                                                     << int(OpenResult::Status::UpgradeFailed);
+        QTest::newRow("no SERVICE_TABLE: the registry write fails") << TDM::kServiceFile << "SERVICE_TABLE"
+                                                                   << int(OpenResult::Status::RegistryFailed);
+    }
+    void engineFailuresAfterConnectingAreStatuses()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, drop);
+        QFETCH(int, status);
+        DbFixture f;
+        f.createWork();
+        f.createService();
+        f.run(file, QStringLiteral("drop table %1").arg(drop));
+        TDM dm(f.dir.path());
+        const OpenResult r = BaseOpener(dm).open();
+        QCOMPARE(int(r.status), status);
+        // The engine's own text names the missing table.
+        QVERIFY2(r.cause.contains(drop), qPrintable(r.cause));
     }
 
     void missingTables_data()

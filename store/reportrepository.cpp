@@ -1,0 +1,106 @@
+#include "store/reportrepository.h"
+
+#include "store/database.h"
+#include "store/wasterowrecord.h"
+
+#include <QSqlRecord>
+
+namespace norva {
+
+namespace {
+
+std::optional<double> optionalDouble(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+} // namespace
+
+bool ReportRepository::hasRows(const QString &sql, int yearId)
+{
+    QSqlQuery q = m_db.exec(sql, {yearId});
+    return q.next();
+}
+
+bool ReportRepository::hasUndefinedDangerClass(int yearId)
+{
+    return hasRows(QStringLiteral("select * from \"2TP\" where ID_Year=? AND DangerClass = 0"), yearId);
+}
+
+bool ReportRepository::hasImpossibleAmounts(int yearId)
+{
+    return hasRows(QStringLiteral("select * from \"2TP\" where ID_Year=? AND (round(GARBAGEFROMOTHERORGTOTAL,3) < "
+                                  "round(GARBAGEFROMOTHERORGIMPORT,3) OR round(GARBAGEONENDPERIOD,3) < 0)"),
+                   yearId);
+}
+
+ReportOrganisation ReportRepository::organisation(int orgId)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("select * from Organizations where \"_ID_ORG\"=?"), {orgId});
+    const QSqlRecord rec = q.next() ? q.record() : QSqlRecord();
+    auto text = [&rec](const char *field) { return textOf(rec.value(QLatin1String(field))); };
+    ReportOrganisation o;
+    o.name = text("NAME");
+    o.sname = text("SNAME");
+    o.inn = text("INN");
+    o.kpp = text("KPP");
+    o.okato = text("OKATO");
+    o.index = text("ADDJ_INDEX");
+    o.address = text("ADDRESS");
+    o.street = text("ADDJ_STREET");
+    o.regDate = rec.value(QStringLiteral("REG_DATE")).toDate();
+    o.individ = rec.value(QStringLiteral("FINDIVID")).toInt() != 0;
+    o.sepDiv = rec.value(QStringLiteral("SEP_DIV")).toInt() != 0;
+    o.scale = rec.value(QStringLiteral("ORG_SCALE")).toInt();
+    return o;
+}
+
+ReportYear ReportRepository::year(int yearId)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("select * from Years where \"_ID_YEAR\"=?"), {yearId});
+    const QSqlRecord rec = q.next() ? q.record() : QSqlRecord();
+    auto text = [&rec](const char *field) { return textOf(rec.value(QLatin1String(field))); };
+    ReportYear y;
+    y.year = text("YEAR");
+    y.okato = text("OKATO");
+    y.okpo = text("OKPO");
+    y.okved = text("OKVED");
+    y.index = text("ADDJ_INDEX");
+    y.address = text("ADDRESS");
+    y.street = text("ADDJ_STREET");
+    y.phone = text("PHONENUMBER");
+    y.director = text("DIRECTOR");
+    y.compilerPost = text("COMPILEDFORMPOST");
+    y.compilerName = text("COMPILEDFORMNAME");
+    y.compilerPhone = text("COMPILERPHONE");
+    y.office = text("ROSPRIR");
+    y.documentDate = rec.value(QStringLiteral("DOCUMENTDATE")).toDate();
+    return y;
+}
+
+BurialFigures ReportRepository::burialFigures(int yearId)
+{
+    BurialFigures figures;
+    QSqlQuery q = m_db.exec(QStringLiteral("select NumberOfBurialObjects, NumberOfBurialObjectsNotStd, "
+                                           "AreaOfBurialObjets from Years\nwhere \"_ID_YEAR\"=?"),
+                            {yearId});
+    if (q.next()) {
+        figures.number = optionalDouble(q.value(0));
+        figures.numberNotStd = optionalDouble(q.value(1));
+        figures.area = optionalDouble(q.value(2));
+    }
+    return figures;
+}
+
+std::vector<WasteRow> ReportRepository::annualRows(int yearId)
+{
+    std::vector<WasteRow> rows;
+    QSqlQuery q = m_db.exec(QStringLiteral("select * from \"2TP\" where ID_Year=?"), {yearId});
+    while (q.next())
+        rows.push_back(wasteRowFromRecord(q.record()));
+    return rows;
+}
+
+} // namespace norva

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "report/core/reportpacket.h"
+
+#include <vector>
+
+namespace norva {
+
+class Database;
+
+/// What the report of one organisation and year reads from the work
+/// database. Every method throws DbError when the engine fails.
+class ReportRepository
+{
+public:
+    explicit ReportRepository(Database &work) : m_db(work) {}
+
+    /// True when an annual row of the year has no danger class (0).
+    bool hasUndefinedDangerClass(int yearId);
+
+    /// True when an annual row of the year imports more than it receives
+    /// (graph 4 above graph 3) or ends the period below zero (graph 15),
+    /// both rounded to three decimals.
+    bool hasImpossibleAmounts(int yearId);
+
+    /// The organisation's requisites; empty ones when there is no such row.
+    ReportOrganisation organisation(int orgId);
+
+    /// The year's requisites; empty ones when there is no such row.
+    ReportYear year(int yearId);
+
+    /// The year's burial-object figures; none when there is no such row.
+    BurialFigures burialFigures(int yearId);
+
+    /// The year's annual rows, in database order.
+    std::vector<WasteRow> annualRows(int yearId);
+
+private:
+    bool hasRows(const QString &sql, int yearId);
+
+    Database &m_db;
+};
+
+} // namespace norva
