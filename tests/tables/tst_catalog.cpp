@@ -307,14 +307,14 @@ private slots:
 
         // The grid: the base code read-only on yellow, name and class typed in place.
         const QAbstractItemModel *grid = d->DBGridEh2->model();
-        const GarbageModel &own = c.dm->DataSetGarb;
+        const OwnWasteModel &own = c.dm->DataSetGarb;
         const QModelIndex code = grid->index(0, own.fieldIndex(QStringLiteral("FKKO")));
         const QModelIndex name = grid->index(0, own.fieldIndex(QStringLiteral("NAME")));
         QCOMPARE(grid->headerData(code.column(), Qt::Horizontal).toString(), QStringLiteral("Базовый код ФККО"));
         QVERIFY(!(grid->flags(code) & Qt::ItemIsEditable));
         QCOMPARE(grid->data(code, Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 128));
         QVERIFY(grid->flags(name) & Qt::ItemIsEditable);
-        QVERIFY(d->DBGridEh2->isColumnHidden(own.fieldIndex(GarbageModel::kKeyField)));
+        QVERIFY(d->DBGridEh2->isColumnHidden(own.fieldIndex(OwnWasteModel::kKeyField)));
 
         d->sb_addGarbage->click();
         QCOMPARE(c.target.calls, (QStringList{QStringLiteral("has ") + kSlag, QStringLiteral("add ") + kSlag + " 2"}));
