@@ -229,7 +229,7 @@ void OwnWasteModel::submitRow(int row)
     } announce{this, row};
 
     if (isNew && r.values.at(m_keyColumn).isNull())
-        r.values[m_keyColumn] = m_dm.nextId(Generator::Garbage);
+        r.values[m_keyColumn] = m_dm.nextId(Generator::OwnWaste);
     applyDefaults(r);
 
     QStringList names;

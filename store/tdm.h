@@ -10,7 +10,7 @@
 namespace norva {
 
 /// Generators of the work database that hand out row identifiers.
-enum class Generator { Table2TP, Table2TPQ, Garbage, Files };
+enum class Generator { Table2TP, Table2TPQ, OwnWaste, Files };
 
 /// The data module: both connections and the rules applied when rows are saved.
 class TDM : public QObject

@@ -55,9 +55,9 @@ TFormFKKO::TFormFKKO(TDM &dm, WasteTarget &target, QWidget *parent)
     sCheckBox1 = new QCheckBox(QStringLiteral("Закрывать при добавлении"), this);
     sCheckBox1->setObjectName(QStringLiteral("sCheckBox1"));
     sCheckBox1->setChecked(true);
-    sb_addGarbage = new QPushButton(QStringLiteral("Выбрать"), this);
-    sb_addGarbage->setObjectName(QStringLiteral("sb_addGarbage"));
-    sb_addGarbage->setDefault(true);
+    sb_choose = new QPushButton(QStringLiteral("Выбрать"), this);
+    sb_choose->setObjectName(QStringLiteral("sb_addGarbage"));
+    sb_choose->setDefault(true);
     sb_Close = new QPushButton(QStringLiteral("Закрыть"), this);
     sb_Close->setObjectName(QStringLiteral("sb_Close"));
     sb_Close->setAutoDefault(false);
@@ -68,7 +68,7 @@ TFormFKKO::TFormFKKO(TDM &dm, WasteTarget &target, QWidget *parent)
     bottom->addWidget(sBitBtn3);
     bottom->addStretch(1);
     bottom->addWidget(sCheckBox1);
-    bottom->addWidget(sb_addGarbage);
+    bottom->addWidget(sb_choose);
     bottom->addWidget(sb_Close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(sPageControl1, 1);
@@ -78,7 +78,7 @@ TFormFKKO::TFormFKKO(TDM &dm, WasteTarget &target, QWidget *parent)
     connect(search, &FkkoSearchBox::changed, this, &TFormFKKO::sEdit1Change);
     connect(DBGridEh1, &QTableView::doubleClicked, this, &TFormFKKO::chooseWaste);
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TFormFKKO::sPageControl1Change);
-    connect(sb_addGarbage, &QPushButton::clicked, this, &TFormFKKO::chooseWaste);
+    connect(sb_choose, &QPushButton::clicked, this, &TFormFKKO::chooseWaste);
     connect(sb_Close, &QPushButton::clicked, this, &TFormFKKO::sb_CloseClick);
 }
 

@@ -62,7 +62,7 @@ public:
     QPushButton *sBitBtn2 = nullptr; ///< delete own waste (the page's)
     QPushButton *sBitBtn3 = nullptr; ///< save own waste (the page's)
     QCheckBox *sCheckBox1 = nullptr; ///< "Закрывать при добавлении"
-    QPushButton *sb_addGarbage = nullptr;
+    QPushButton *sb_choose = nullptr;
     QPushButton *sb_Close = nullptr;
 
     /// Every way of closing passes FormClose().

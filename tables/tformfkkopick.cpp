@@ -37,9 +37,9 @@ TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(d
     cb_CopyClass = new QCheckBox(QStringLiteral("Копировать класс опасности"), this);
     cb_CopyClass->setObjectName(QStringLiteral("cb_CopyClass"));
     cb_CopyClass->setChecked(true);
-    sb_addGarbage = new QPushButton(QStringLiteral("Выбрать"), this);
-    sb_addGarbage->setObjectName(QStringLiteral("sb_addGarbage"));
-    sb_addGarbage->setDefault(true);
+    sb_choose = new QPushButton(QStringLiteral("Выбрать"), this);
+    sb_choose->setObjectName(QStringLiteral("sb_addGarbage"));
+    sb_choose->setDefault(true);
     sb_Close = new QPushButton(QStringLiteral("Закрыть"), this);
     sb_Close->setObjectName(QStringLiteral("sb_Close"));
 
@@ -47,7 +47,7 @@ TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(d
     bottom->addWidget(cb_CopyName);
     bottom->addWidget(cb_CopyClass);
     bottom->addStretch(1);
-    bottom->addWidget(sb_addGarbage);
+    bottom->addWidget(sb_choose);
     bottom->addWidget(sb_Close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(search);
@@ -57,7 +57,7 @@ TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(d
 
     connect(search, &FkkoSearchBox::changed, this, &TFormFKKOPick::sEdit1Change);
     connect(DBGridEh1, &QTableView::doubleClicked, this, &TFormFKKOPick::takeCode);
-    connect(sb_addGarbage, &QPushButton::clicked, this, &TFormFKKOPick::takeCode);
+    connect(sb_choose, &QPushButton::clicked, this, &TFormFKKOPick::takeCode);
     connect(sb_Close, &QPushButton::clicked, this, &TFormFKKOPick::sb_CloseClick);
 }
 

@@ -37,7 +37,7 @@ public:
     QTableView *DBGridEh1 = nullptr;
     QCheckBox *cb_CopyName = nullptr;  ///< "Копировать наименование"
     QCheckBox *cb_CopyClass = nullptr; ///< "Копировать класс опасности"
-    QPushButton *sb_addGarbage = nullptr;
+    QPushButton *sb_choose = nullptr;
     QPushButton *sb_Close = nullptr;
 
 protected:
