@@ -86,12 +86,12 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     m_annual->setTraceLog(&log);
     m_quarterly->setTraceLog(&log);
     m_orgs->setTableLoaders(new WasteTables(m_annual, m_quarterly, this));
-    connect(sSB_addGarbageQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::sSB_addGarbageQClick);
-    connect(sSB_delGarbageQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::sSB_delGarbageQClick);
-    connect(sSB_clearTableQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::sSB_clearTableQClick);
-    connect(b_addGarbage, &QToolButton::clicked, m_annual, &AnnualTable::b_addGarbageClick);
-    connect(b_delGarbage, &QToolButton::clicked, m_annual, &AnnualTable::b_delGarbageClick);
-    connect(sSB_clearTable, &QToolButton::clicked, m_annual, &AnnualTable::sSB_clearTableClick);
+    connect(sSB_addGarbageQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::addWaste);
+    connect(sSB_delGarbageQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::deleteCurrentRow);
+    connect(sSB_clearTableQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::clearTable);
+    connect(b_addGarbage, &QToolButton::clicked, m_annual, &AnnualTable::addWaste);
+    connect(b_delGarbage, &QToolButton::clicked, m_annual, &AnnualTable::deleteCurrentRow);
+    connect(sSB_clearTable, &QToolButton::clicked, m_annual, &AnnualTable::clearTable);
     m_build = new AnnualBuild(m_dm, m_context, *m_annual, this);
     m_build->setObjectName(QStringLiteral("annualBuild"));
     connect(sSB_MakeTable2TP, &QToolButton::clicked, m_build, &AnnualBuild::sSB_MakeTable2TPClick);
@@ -276,7 +276,7 @@ void TMF::buildRibbon()
     connect(sRB_exportToXML, &QToolButton::clicked, reports, &ReportCommands::sRB_exportToXMLClick);
     connect(sB_OpenExcelDir, &QToolButton::clicked, reports, &ReportCommands::sB_OpenExcelDirClick);
     for (int i = 0; i < 4; ++i)
-        connect(sSB_Q[i], &QToolButton::clicked, this, [this, i] { m_quarterly->sSB_Q1Click(i + 1); });
+        connect(sSB_Q[i], &QToolButton::clicked, this, [this, i] { m_quarterly->chooseQuarter(i + 1); });
 }
 
 void TMF::buildPages()

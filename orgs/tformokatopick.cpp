@@ -2,7 +2,6 @@
 
 #include "common/messages.h"
 #include "store/tdm.h"
-#include "widgets/classifierrowsmodel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,21 +13,12 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace norva {
 
 namespace {
-
-const QString kRows = QStringLiteral("select Code, Name, Place from OKATO");
-
-/// Texts are bound as texts: an empty field must not become NULL.
-QString nonNull(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
 
 QComboBox *addList(QGridLayout *grid, int column, const QString &label, const QString &name)
 {
@@ -96,14 +86,14 @@ void TFormOKATOPick::showEvent(QShowEvent *event)
 void TFormOKATOPick::FormShow()
 {
     reportingDbErrors([this] {
-        fillList(cb_Region, QStringLiteral("select Name from OKATO where Type=2 order by Name"), {});
+        fillList(cb_Region, m_catalog.okatoRegions());
         {
             const QSignalBlocker blockType(cb_Type);
             const QSignalBlocker blockArea(cb_Area);
             cb_Type->clear();
             cb_Area->clear();
         }
-        showRows(kRows);
+        showRows(m_catalog.okato());
     });
 }
 
@@ -130,25 +120,24 @@ void TFormOKATOPick::cb_AreaChange()
 
 void TFormOKATOPick::EditCodeChange()
 {
-    search(QStringLiteral("Code"), EditCode->text());
+    search(CatalogRepository::OkatoColumn::Code, EditCode->text());
 }
 
 void TFormOKATOPick::EditNameChange()
 {
-    search(QStringLiteral("Name"), EditName->text());
+    search(CatalogRepository::OkatoColumn::Name, EditName->text());
 }
 
 void TFormOKATOPick::EditPlaceChange()
 {
-    search(QStringLiteral("Place"), EditPlace->text());
+    search(CatalogRepository::OkatoColumn::Place, EditPlace->text());
 }
 
 void TFormOKATOPick::showRegion()
 {
     const QString prefix = prefixOf(cb_Region->currentText(), 2);
     showByPrefix(prefix);
-    fillList(cb_Type, QStringLiteral("select Name from OKATO where Type=3 and Code like ? group by Name"),
-             {prefix + QLatin1Char('%')});
+    fillList(cb_Type, m_catalog.okatoKinds(prefix));
 }
 
 void TFormOKATOPick::showKind()
@@ -159,37 +148,31 @@ void TFormOKATOPick::showKind()
     }
     const QString prefix = prefixOf(cb_Type->currentText(), 4);
     showByPrefix(prefix);
-    fillList(cb_Area, QStringLiteral("select Name from OKATO where Type=4 and Code like ?"),
-             {prefix + QLatin1Char('%')});
+    fillList(cb_Area, m_catalog.okatoAreas(prefix));
 }
 
 void TFormOKATOPick::showByPrefix(const QString &prefix)
 {
-    showRows(kRows + QStringLiteral(" where Code like ?"), {prefix + QLatin1Char('%')});
+    showRows(m_catalog.okatoByPrefix(prefix));
 }
 
 QString TFormOKATOPick::prefixOf(const QString &name, int length)
 {
-    const QVariant code = m_service.scalar(QStringLiteral("select Code from OKATO where Name = ?"), {nonNull(name)});
-    return textOf(code).left(length);
+    return m_catalog.okatoCode(name).left(length);
 }
 
-void TFormOKATOPick::fillList(QComboBox *list, const QString &sql, const QVariantList &params)
+void TFormOKATOPick::fillList(QComboBox *list, const QStringList &entries)
 {
     QStringList names{QString()};
-    QSqlQuery q = m_service.exec(sql, params);
-    while (q.next())
-        names << textOf(q.value(0));
+    names << entries;
     const QSignalBlocker block(list);
     list->clear();
     list->addItems(names);
 }
 
-void TFormOKATOPick::search(const QString &column, const QString &text)
+void TFormOKATOPick::search(CatalogRepository::OkatoColumn column, const QString &text)
 {
-    reportingDbErrors([&] {
-        showRows(kRows + QStringLiteral(" where %1 containing cast(? as varchar(%2))").arg(column).arg(kSearchLength), {nonNull(text)});
-    });
+    reportingDbErrors([&] { showRows(m_catalog.okatoContaining(column, text)); });
 }
 
 } // namespace norva

@@ -46,8 +46,9 @@ private:
     void showByPrefix(const QString &prefix);
     /// Leading \a length characters of the code of the first entry named \a name.
     QString prefixOf(const QString &name, int length);
-    void fillList(QComboBox *list, const QString &sql, const QVariantList &params);
-    void search(const QString &column, const QString &text);
+    /// Fills \a list with an empty entry and \a entries.
+    void fillList(QComboBox *list, const QStringList &entries);
+    void search(CatalogRepository::OkatoColumn column, const QString &text);
 };
 
 } // namespace norva

@@ -2,7 +2,6 @@
 
 #include "common/messages.h"
 #include "store/tdm.h"
-#include "widgets/classifierrowsmodel.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,18 +11,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace norva {
-
-namespace {
-
-// The pattern is the search text and "%": one character wider than the field.
-const QString kLikeCode = QStringLiteral("PositionCode like cast(? as varchar(501))");
-
-} // namespace
 
 TFormOKOGU::TFormOKOGU(TDM &dm, QWidget *parent)
     : ClassifierPicker(dm, QStringLiteral("Выбор ОКОГУ"),
@@ -65,7 +56,7 @@ TFormOKOGU::TFormOKOGU(TDM &dm, QWidget *parent)
     });
     connect(EditCode, &QLineEdit::textChanged, this, &TFormOKOGU::EditCodeChange);
 
-    reportingDbErrors([this] { showEntries(QString()); });
+    reportingDbErrors([this] { showRows(m_catalog.okogu()); });
 }
 
 void TFormOKOGU::pick(TDM &dm, QLineEdit *target, QWidget *owner)
@@ -77,19 +68,9 @@ void TFormOKOGU::pick(TDM &dm, QLineEdit *target, QWidget *owner)
 
 void TFormOKOGU::lb_SectionClick()
 {
-    const QString like = EditCode->text() + QLatin1Char('%');
     reportingDbErrors([&] {
-        switch (lb_Section->currentRow()) {
-        case 1:
-            showEntries(QStringLiteral(" where Section=1 AND ") + kLikeCode, {like});
-            break;
-        case 2:
-            showEntries(QStringLiteral(" where Section=2 AND ") + kLikeCode, {like});
-            break;
-        default:
-            showEntries(QStringLiteral(" where ") + kLikeCode, {like});
-            break;
-        }
+        const int row = lb_Section->currentRow();
+        showRows(m_catalog.okogu(row == 1 || row == 2 ? row : 0, EditCode->text()));
         m_showsSection = true;
     });
 }
@@ -97,14 +78,9 @@ void TFormOKOGU::lb_SectionClick()
 void TFormOKOGU::EditCodeChange()
 {
     reportingDbErrors([this] {
-        showEntries(QStringLiteral(" where ") + kLikeCode, {EditCode->text() + QLatin1Char('%')});
+        showRows(m_catalog.okogu(0, EditCode->text()));
         m_showsSection = lb_Section->currentRow() <= 0;
     });
-}
-
-void TFormOKOGU::showEntries(const QString &where, const QVariantList &params)
-{
-    showRows(QStringLiteral("select Section, PositionCode, Name, ShortName, Caption from OKOGU") + where, params);
 }
 
 } // namespace norva

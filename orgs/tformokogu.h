@@ -30,9 +30,6 @@ public:
     QLineEdit *EditCode = nullptr;
 
 private:
-    /// Lists the OKOGU entries that satisfy \a where.
-    void showEntries(const QString &where, const QVariantList &params = {});
-
     bool m_showsSection = false; ///< the grid holds the selected section's entries
 };
 

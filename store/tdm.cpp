@@ -18,7 +18,7 @@ QString generatorQuery(Generator g)
         return QStringLiteral("select GEN_ID(GEN_ID_2TP, 1)  From RDB$DATABASE");
     case Generator::Table2TPQ:
         return QStringLiteral("select GEN_ID(GEN_ID_2TPQ, 1) From RDB$DATABASE");
-    case Generator::Garbage:
+    case Generator::OwnWaste:
         return QStringLiteral("select GEN_ID(GEN_ID_GARBAGE, 1) From RDB$DATABASE");
     case Generator::Files:
         return QStringLiteral("select GEN_ID(GEN_ID_FILES, 1) From RDB$DATABASE");

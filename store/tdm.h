@@ -2,7 +2,7 @@
 
 #include "common/applog.h"
 #include "store/database.h"
-#include "store/garbagemodel.h"
+#include "store/ownwastemodel.h"
 #include "store/keyedlist.h"
 
 #include <QObject>
@@ -10,7 +10,7 @@
 namespace norva {
 
 /// Generators of the work database that hand out row identifiers.
-enum class Generator { Table2TP, Table2TPQ, Garbage, Files };
+enum class Generator { Table2TP, Table2TPQ, OwnWaste, Files };
 
 /// The data module: both connections and the rules applied when rows are saved.
 class TDM : public QObject
@@ -37,19 +37,13 @@ public:
     /// The current organisation's years, keyed by "_ID_YEAR".
     KeyedListModel DataSetOrgYears;
     /// The current organisation's own wastes (GARBAGE).
-    GarbageModel DataSetGarb{*this};
+    OwnWasteModel DataSetGarb{*this};
 
     /// Opens the organisation register in the order of creation.
     void openOrgList();
 
     /// Identifier rule: the next value of \a g (each call advances it by one).
     int nextId(Generator g);
-
-    /// Flags used by the waste-table events; all false at creation.
-    bool loading = false;
-    bool inserting = false;
-    bool building = false;
-    bool carrying = false;
 
 private:
     QString m_appDir;

@@ -20,12 +20,12 @@ bool isField(const QString &field, const char *name)
 
 } // namespace
 
-WasteRow wasteRowFromRecord(const QSqlRecord &rec)
+WasteRow wasteRowFromRecord(const QSqlRecord &record)
 {
     WasteRow row;
-    for (int i = 0; i < rec.count(); ++i) {
-        const QString field = rec.fieldName(i);
-        const QVariant v = rec.value(i);
+    for (int i = 0; i < record.count(); ++i) {
+        const QString field = record.fieldName(i);
+        const QVariant v = record.value(i);
         if (isField(field, "_ID_2TP") || isField(field, "_ID_2TPQ"))
             row.id = intOf(v);
         else if (isField(field, "ID_ORG"))

@@ -6,8 +6,8 @@ class QSqlRecord;
 
 namespace norva {
 
-/// A row of "2TP" or "2TP_QUARTERS" as read by "select *": every field the
-/// record holds, NULL kept as none; fields of no WasteRow member are ignored.
+/// The waste row a record of "2TP" or "2TP_QUARTERS" holds. Fields the record
+/// lacks stay null; the key is read from "_ID_2TP" or "_ID_2TPQ".
 WasteRow wasteRowFromRecord(const QSqlRecord &record);
 
 } // namespace norva

@@ -7,34 +7,11 @@
 #include "tables/tformchooserecord.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace norva {
 
-namespace {
-
-const QString kInsertFromQuarters = QStringLiteral(
-    "INSERT INTO \"2TP\" ( ID_Org, ID_Year, Name, FKKO, DangerClass, GarbageOnStartPeriod, GarbageForPeriod, "
-    "GarbageFromOtherOrgTotal, GarbageFromOtherOrgImport, GarbageUsing, GarbageInactive, GarbageToOtherOrgTotal, "
-    "GarbageToOtherOrgToUsing, GarbageToOtherOrgToInactive, GarbageToOtherOrgToStorage, GarbageToOtherOrgToBurial, "
-    "GarbageOnOwnObjectsTotal, GarbageOnOwnObjectsToStorage, GarbageOnOwnObjectsToBurial, GarbageOnEndPeriod )\n"
-    "SELECT ID_Org, ID_Year, Name, FKKO, DangerClass, round(Sum(GarbageOnStartPeriod),3) As S1, "
-    "round(Sum(GarbageForPeriod),3) As S2, round(Sum(GarbageFromOtherOrgTotal),3) As S3, "
-    "round(Sum(GarbageFromOtherOrgImport),3) As S4, round(Sum(GarbageUsing),3) As S5, "
-    "round(Sum(GarbageInactive),3) As S6, round(Sum(GarbageToOtherOrgTotal),3) As S7, "
-    "round(Sum(GarbageToOtherOrgToUsing),3) As S8, round(Sum(GarbageToOtherOrgToInactive),3) As S9, "
-    "round(Sum(GarbageToOtherOrgToStorage),3) As S10, round(Sum(GarbageToOtherOrgToBurial),3) As S11, "
-    "round(Sum(GarbageOnOwnObjectsTotal),3) As S12, round(Sum(GarbageOnOwnObjectsToStorage),3) As S13, "
-    "round(Sum(GarbageOnOwnObjectsToBurial),3) As S14, round(Sum(GarbageOnEndPeriod),3) As S15\n"
-    "from \"2TP_QUARTERS\" \n"
-    "Where ID_Year=?\n"
-    " GROUP BY FKKO, ID_Org, ID_Year, Name, DangerClass");
-
-} // namespace
-
 AnnualBuild::AnnualBuild(TDM &dm, const WorkContext &ctx, AnnualTable &table, QObject *parent)
-    : QObject(parent), m_dm(dm), m_ctx(ctx), m_table(table)
+    : QObject(parent), m_dm(dm), m_store(dm), m_ctx(ctx), m_table(table)
 {
 }
 
@@ -54,15 +31,7 @@ void AnnualBuild::sSB_MakeTable2TPClick()
 {
     if (!requireYear(m_ctx, owner()))
         return;
-    Database &db = m_dm.ConnectionData;
-    int cnt = 0;
-    {
-        QSqlQuery q = db.exec(QStringLiteral("select count(*) as cnt from \"2TP_QUARTERS\" Where ID_Year=?"),
-                              {m_ctx.yearId});
-        if (q.next())
-            cnt = q.value(QStringLiteral("cnt")).toInt();
-    }
-    if (cnt == 0) {
+    if (m_store.quarterRowCount(m_ctx.yearId) == 0) {
         showError(QStringLiteral("В квартальных таблицах отсутствуют данные для формирования годового отчета."), owner());
         return;
     }
@@ -70,14 +39,8 @@ void AnnualBuild::sSB_MakeTable2TPClick()
         return;
 
     // Quarterly edits are written through as each cell is left, so nothing
-    // is pending here. Delete and insert share one transaction: a failed
-    // insert leaves the previous annual table in place.
-    {
-        Transaction t(db);
-        db.exec(QStringLiteral("Delete from \"2TP\" Where ID_Year=?"), {m_ctx.yearId});
-        db.exec(kInsertFromQuarters, {m_ctx.yearId});
-        t.commit();
-    }
+    // is pending here; a failed build leaves the previous annual table in place.
+    m_store.buildAnnualFromQuarters(m_ctx.yearId);
 
     // The reload recomputes graphs 7, 12 and 15 of every row and stores them.
     m_table.loadTable2TP();
@@ -93,15 +56,8 @@ void AnnualBuild::sSB_fillFromPrevYearClick()
         return;
     const int previousYear = years.value(QStringLiteral("YEAR")).toInt() - 1;
 
-    Database &db = m_dm.ConnectionData;
-    QVariant previousId;
-    {
-        QSqlQuery q = db.exec(QStringLiteral("Select * from Years where ID_Org=? and \"YEAR\"=?"),
-                              {m_ctx.orgId, previousYear});
-        if (q.next())
-            previousId = q.value(QStringLiteral("_ID_YEAR"));
-    }
-    if (!previousId.isValid()) {
+    const std::optional<int> previousId = m_store.yearId(m_ctx.orgId, previousYear);
+    if (!previousId) {
         messenger().show({kCaptionMessage, MsgIcon::Information, MsgButtons::Ok,
                           QStringLiteral("Данные по предыдущему году отсутствуют."), {}},
                          owner());
@@ -128,33 +84,22 @@ void AnnualBuild::sSB_fillFromPrevYearClick()
         if (!row.fkko || !row.dangerClass)
             continue;
 
-        QList<QSqlRecord> candidates;
-        {
-            QSqlQuery q = db.exec(QStringLiteral("Select * from \"2TP\" where ID_Year=? and FKKO=? and DangerClass=?"),
-                                  {previousId, *row.fkko, *row.dangerClass});
-            while (q.next())
-                candidates.append(q.record());
-        }
+        const QVector<WasteRow> candidates = m_store.annualRowsOf(*previousId, *row.fkko, *row.dangerClass);
         if (candidates.isEmpty())
             continue;
 
         if (candidates.size() == 1) {
-            const QVariant end = candidates.first().value(QStringLiteral("GARBAGEONENDPERIOD"));
             // Saved through the annual table: rounding, recomputation, totals.
-            model.setData(model.index(r, startColumn), end.isNull() ? 0.0 : end.toDouble());
+            model.setData(model.index(r, startColumn), candidates.first().graphValue(15));
             continue;
         }
 
         if (!row.id)
             continue;
-        QSqlRecord current;
-        {
-            QSqlQuery q = db.exec(QStringLiteral("Select * from \"2TP\" where \"_ID_2TP\"=?"), {*row.id});
-            if (!q.next())
-                continue;
-            current = q.record();
-        }
-        dialog->choose(db, current, candidates);
+        const std::optional<WasteRow> current = m_store.annualRow(*row.id);
+        if (!current)
+            continue;
+        dialog->choose(m_store, *current, candidates);
     }
 
     m_table.closeTables();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/workcontext.h"
+#include "store/wastetablerepository.h"
 
 #include <QObject>
 
@@ -38,6 +39,7 @@ private:
     QObject *owner() const;
 
     TDM &m_dm;
+    WasteTableRepository m_store;
     const WorkContext &m_ctx;
     AnnualTable &m_table;
     TFormChooseRecord *m_chooser = nullptr;

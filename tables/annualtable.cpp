@@ -27,7 +27,7 @@ void AnnualTable::closeTables()
     model().close();
 }
 
-void AnnualTable::sSB_clearTableClick()
+void AnnualTable::clearTable()
 {
     if (!requireYear(m_ctx, this))
         return;

@@ -20,14 +20,8 @@ public:
     void closeTables();
 
 public slots:
-    /// "Добавить отход": the catalogue dialog in add mode.
-    void b_addGarbageClick() { addGarbage(); }
-    /// "Удалить отход": deletes the current row after a question.
-    void b_delGarbageClick() { deleteCurrentRow(); }
     /// "Очистить таблицу": deletes the year's rows after a question.
-    void sSB_clearTableClick();
-    /// Double click (or Enter) on a NAME or FKKO cell: the catalogue dialog in replace mode.
-    void DBGridEh2TPDblClick(const QModelIndex &index) { chooseWasteFor(index); }
+    void clearTable();
 };
 
 } // namespace norva

@@ -1,9 +1,6 @@
 #include "tables/annualtablemodel.h"
 
-#include "store/tdm.h"
-
 #include <QLocale>
-#include <QSqlQuery>
 
 #include <optional>
 #include <tuple>
@@ -42,29 +39,13 @@ QLocale numberLocale()
     return l;
 }
 
-// The text an amount field holds before the save normalises it: empty for
-// NULL, otherwise the general format with up to 15 significant digits.
-QString fieldText(const std::optional<double> &v, const QLocale &locale)
-{
-    return v ? locale.toString(*v, 'g', 15) : QString();
-}
-
-const QString kUpdateDerived = QStringLiteral(
-    "update \"2TP\" set GarbageToOtherOrgTotal = ?, GarbageOnOwnObjectsTotal = ?, GarbageOnEndPeriod = ? "
-    "where \"_ID_2TP\" = ?");
-
 } // namespace
 
-AnnualTableModel::AnnualTableModel(TDM &dm, QObject *parent) : WasteTableModel(dm, parent) {}
+AnnualTableModel::AnnualTableModel(TDM &dm, QObject *parent) : WasteTableModel(dm, WasteGrid::Annual, parent) {}
 
 QString AnnualTableModel::heading(WasteColumn column)
 {
     return QString::fromUtf8(kHeadings[int(column)]);
-}
-
-Generator AnnualTableModel::generator() const
-{
-    return Generator::Table2TP;
 }
 
 QString AnnualTableModel::amountText(double value) const
@@ -72,18 +53,10 @@ QString AnnualTableModel::amountText(double value) const
     return numberLocale().toString(value, 'f', 3);
 }
 
-void AnnualTableModel::normalizeRow(WasteRow &row) const
+void AnnualTableModel::applySaveRules(WasteRow &row) const
 {
-    if (!row.dangerClass)
-        row.dangerClass = 0;
-    const QLocale locale;
-    for (int g = 1; g <= kGraphCount; ++g) {
-        if (isDerivedColumn(graphColumn(g)))
-            continue;
-        const QString text = normalizeNumberText(fieldText(row.graph(g), locale), true, locale);
-        if (const std::optional<double> v = checkSetText(text, locale))
-            row.graph(g) = *v;
-    }
+    fillRowOwner(row, m_orgId, m_yearId);
+    normalizeAnnualRow(row);
 }
 
 void AnnualTableModel::open(int orgId, int yearId)
@@ -92,29 +65,21 @@ void AnnualTableModel::open(int orgId, int yearId)
     m_orgId = orgId;
     m_yearId = yearId;
     try {
-        loadRows(QStringLiteral("select * from \"2TP\" where ID_Year = ?"), {yearId});
+        setStoredRows(m_store.annualRows(yearId));
         m_open = false;
 
-        // Every row gets its derived graphs recomputed; a row whose stored
-        // values differ is written back, all in one transaction. Rows that
-        // are already up to date cost no write, so opening a year stays cheap.
-        m_dm.loading = true;
-        Transaction t(m_dm.ConnectionData);
-        std::optional<Statement> update;
+        // Every row gets its derived graphs recomputed; the rows whose stored
+        // values differ are written back in one transaction. Rows that are
+        // already up to date cost no write, so opening a year stays cheap.
+        QVector<WasteRow> changed;
         for (Entry &e : m_rows) {
             const auto before = std::make_tuple(e.row.graph(7), e.row.graph(12), e.row.graph(15));
             recalcAnnual(e.row);
-            if (!e.row.id || before == std::make_tuple(e.row.graph(7), e.row.graph(12), e.row.graph(15)))
-                continue;
-            if (!update)
-                update.emplace(m_dm.ConnectionData, kUpdateDerived);
-            update->run({nullable(e.row.graph(7)), nullable(e.row.graph(12)), nullable(e.row.graph(15)), *e.row.id});
+            if (before != std::make_tuple(e.row.graph(7), e.row.graph(12), e.row.graph(15)))
+                changed.append(e.row);
         }
-        update.reset();
-        t.commit();
-        m_dm.loading = false;
+        m_store.writeDerivedGraphs(changed);
     } catch (...) {
-        m_dm.loading = false;
         m_rows.clear();
         m_current = -1;
         endResetModel();
@@ -127,12 +92,11 @@ void AnnualTableModel::open(int orgId, int yearId)
 
 void AnnualTableModel::clearYear()
 {
-    m_dm.ConnectionData.exec(QStringLiteral("DELETE FROM \"2TP\" WHERE ID_Year=?"), {m_yearId});
+    m_store.clearYear(m_yearId);
     open(m_orgId, m_yearId);
 }
 
-QString AnnualTableModel::DBGridEh2TPTDBGridEhDataGroupsEhGroupLevels0GetGroupRowText(const QString &value,
-                                                                                     int count)
+QString AnnualTableModel::classGroupText(const QString &value, int count)
 {
     return QStringLiteral("Класс опасности: ") + value + QStringLiteral(" [") + QString::number(count)
            + QLatin1Char(']');
@@ -140,9 +104,7 @@ QString AnnualTableModel::DBGridEh2TPTDBGridEhDataGroupsEhGroupLevels0GetGroupRo
 
 bool AnnualTableModel::hasWaste(const QString &fkko)
 {
-    QSqlQuery q = m_dm.ConnectionData.exec(QStringLiteral("select * From \"2TP\" where ID_Year=? and FKKO=?"),
-                                           {m_yearId, fkko});
-    return q.next();
+    return m_store.hasWaste(WasteGrid::Annual, m_yearId, fkko);
 }
 
 } // namespace norva

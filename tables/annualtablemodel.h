@@ -36,22 +36,16 @@ public:
 
     /// Rows are grouped by danger class.
     int groupColumn() const override { return int(WasteColumn::DangerClass); }
-    QString groupRowText(const QString &value, int count) const override
-    {
-        return DBGridEh2TPTDBGridEhDataGroupsEhGroupLevels0GetGroupRowText(value, count);
-    }
+    QString groupRowText(const QString &value, int count) const override { return classGroupText(value, count); }
     /// "Класс опасности: 4 [3]".
-    static QString DBGridEh2TPTDBGridEhDataGroupsEhGroupLevels0GetGroupRowText(const QString &value, int count);
+    static QString classGroupText(const QString &value, int count);
 
 protected:
-    QString tableName() const override { return QStringLiteral("2TP"); }
-    QString keyField() const override { return QStringLiteral("_ID_2TP"); }
-    Generator generator() const override;
     WasteGrid gridKind() const override { return WasteGrid::Annual; }
     QString columnHeading(WasteColumn column) const override { return heading(column); }
     void recalcRow(WasteRow &row) const override { recalcAnnual(row); }
     QString amountText(double value) const override;
-    void normalizeRow(WasteRow &row) const override;
+    void applySaveRules(WasteRow &row) const override;
     QColor plainBackground() const override { return QColor(247, 247, 247); }
 };
 

@@ -1,31 +1,15 @@
 #include "tables/fkkosearchbox.h"
 
-#include "store/database.h"
+#include "store/catalogrepository.h"
 #include "widgets/classifierrowsmodel.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 
 namespace norva {
-
-namespace {
-
-// Bound, cast texts: an untyped parameter cannot be compared.
-const QString kSearchSql = QStringLiteral("select FKKO, NAME from DirGarbage where FKKO containing cast(? as "
-                                          "varchar(255)) and Name containing cast(? as varchar(500))");
-
-// A null text would bind as NULL and match nothing; an empty one matches all.
-QString searchText(const QLineEdit *edit)
-{
-    const QString text = edit->text();
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-} // namespace
 
 FkkoSearchBox::FkkoSearchBox(QWidget *parent) : QGroupBox(QStringLiteral("Поиск"), parent)
 {
@@ -50,7 +34,7 @@ FkkoSearchBox::FkkoSearchBox(QWidget *parent) : QGroupBox(QStringLiteral("Пои
 
     connect(sEdit1, &QLineEdit::textChanged, this, &FkkoSearchBox::changed);
     connect(sEdit2, &QLineEdit::textChanged, this, &FkkoSearchBox::changed);
-    connect(sSpeedButton1, &QToolButton::clicked, this, &FkkoSearchBox::sSpeedButton1Click);
+    connect(sSpeedButton1, &QToolButton::clicked, this, &FkkoSearchBox::clearSearch);
 }
 
 void FkkoSearchBox::reset()
@@ -61,16 +45,15 @@ void FkkoSearchBox::reset()
     sEdit2->clear();
 }
 
-void FkkoSearchBox::sSpeedButton1Click()
+void FkkoSearchBox::clearSearch()
 {
     reset();
     emit changed();
 }
 
-void FkkoSearchBox::load(Database &service, ClassifierRowsModel &rows, QTableView *grid) const
+void FkkoSearchBox::load(CatalogRepository &catalog, ClassifierRowsModel &rows, QTableView *grid) const
 {
-    QSqlQuery q = service.exec(kSearchSql, {searchText(sEdit1), searchText(sEdit2)});
-    rows.load(q);
+    rows.setRows(catalog.fkko(sEdit1->text(), sEdit2->text()));
     if (rows.rowCount() > 0)
         grid->setCurrentIndex(rows.index(0, 0));
 }

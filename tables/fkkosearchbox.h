@@ -8,8 +8,8 @@ class QToolButton;
 
 namespace norva {
 
+class CatalogRepository;
 class ClassifierRowsModel;
-class Database;
 
 /// Group "Поиск" over the FKKO catalogue: a code and a name edit, each a
 /// case-insensitive substring filter, and a button that clears both.
@@ -24,13 +24,13 @@ public:
     explicit FkkoSearchBox(QWidget *parent = nullptr);
 
     /// Empties both edits without a search per edit; emits changed() once.
-    void sSpeedButton1Click();
+    void clearSearch();
     /// Empties both edits silently (the caller reloads).
     void reset();
 
     /// Replaces \a rows (columns code, name) with the catalogue entries that
     /// match the edits and puts \a grid on the first one. Throws DbError.
-    void load(Database &service, ClassifierRowsModel &rows, QTableView *grid) const;
+    void load(CatalogRepository &catalog, ClassifierRowsModel &rows, QTableView *grid) const;
 
     QLineEdit *sEdit1 = nullptr; ///< "Код"
     QLineEdit *sEdit2 = nullptr; ///< "Наименование"

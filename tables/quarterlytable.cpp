@@ -25,10 +25,10 @@ QuarterlyTable::QuarterlyTable(TDM &dm, WorkContext &ctx, const GridOptions &opt
         grid()->setColumnHidden(c, true);
     // A click on an editable cell opens its editor with the value selected,
     // so that typing replaces it.
-    connect(grid(), &QTableView::clicked, this, &QuarterlyTable::DBGridEh2TPQuartersCellClick);
+    connect(grid(), &QTableView::clicked, this, &QuarterlyTable::editOnClick);
 }
 
-void QuarterlyTable::DBGridEh2TPQuartersCellClick(const QModelIndex &index)
+void QuarterlyTable::editOnClick(const QModelIndex &index)
 {
     if (!index.isValid() || !(index.flags() & Qt::ItemIsEditable))
         return;
@@ -49,7 +49,7 @@ void QuarterlyTable::closeTables()
     model().close();
 }
 
-void QuarterlyTable::sSB_Q1Click(int quarter)
+void QuarterlyTable::chooseQuarter(int quarter)
 {
     if (!requireYear(m_context, this))
         return;
@@ -64,7 +64,7 @@ void QuarterlyTable::sSB_Q1Click(int quarter)
     loadTable2TPQ();
 }
 
-void QuarterlyTable::sSB_clearTableQClick()
+void QuarterlyTable::clearTable()
 {
     if (!requireYear(m_context, this))
         return;

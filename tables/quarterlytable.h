@@ -23,17 +23,11 @@ public:
 
 public slots:
     /// Quarter button \a quarter (1–4): makes it current and loads it.
-    void sSB_Q1Click(int quarter);
-    /// "Добавить отход": the catalogue dialog in add mode.
-    void sSB_addGarbageQClick() { addGarbage(); }
-    /// "Удалить отход": deletes the current row after a question.
-    void sSB_delGarbageQClick() { deleteCurrentRow(); }
+    void chooseQuarter(int quarter);
     /// "Очистить таблицу": deletes the quarter's rows and disposal objects after a question.
-    void sSB_clearTableQClick();
-    /// Double click (or Enter) on a NAME or FKKO cell: the catalogue dialog in replace mode.
-    void DBGridEh2TPQuartersDblClick(const QModelIndex &index) { chooseWasteFor(index); }
+    void clearTable();
     /// A click on an editable cell opens its editor with the whole value selected.
-    void DBGridEh2TPQuartersCellClick(const QModelIndex &index);
+    void editOnClick(const QModelIndex &index);
 
 private:
     WorkContext &m_context;

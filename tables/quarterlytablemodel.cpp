@@ -1,16 +1,16 @@
 #include "tables/quarterlytablemodel.h"
 
-#include "store/tdm.h"
 #include "tables/annualtablemodel.h"
 
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
-#include <QSqlQuery>
 
 namespace norva {
 
-QuarterlyTableModel::QuarterlyTableModel(TDM &dm, QObject *parent) : WasteTableModel(dm, parent) {}
+QuarterlyTableModel::QuarterlyTableModel(TDM &dm, QObject *parent) : WasteTableModel(dm, WasteGrid::Quarterly, parent)
+{
+}
 
 QString QuarterlyTableModel::heading(WasteColumn column)
 {
@@ -30,18 +30,10 @@ QString QuarterlyTableModel::heading(WasteColumn column)
     }
 }
 
-Generator QuarterlyTableModel::generator() const
-{
-    return Generator::Table2TPQ;
-}
-
 void QuarterlyTableModel::recalcRow(WasteRow &row) const
 {
-    for (const char *m : {">recalc", ">edit", "<edit"})
-        m_traceLog->write(QLatin1String(m));
+    const auto mark = m_trace.scope("recalc");
     recalcQuarterly(row);
-    for (const char *m : {"<1", "<2", "<3", "<recalc"})
-        m_traceLog->write(QLatin1String(m));
 }
 
 QString QuarterlyTableModel::amountText(double value) const
@@ -51,11 +43,10 @@ QString QuarterlyTableModel::amountText(double value) const
     return l.toString(value, 'g', 15);
 }
 
-void QuarterlyTableModel::normalizeRow(WasteRow &row) const
+void QuarterlyTableModel::applySaveRules(WasteRow &row) const
 {
     // A row started in the grid belongs to the open quarter as well.
-    if (!row.quarter)
-        row.quarter = m_quarter;
+    fillRowOwner(row, m_orgId, m_yearId, m_quarter);
 }
 
 QColor QuarterlyTableModel::plainBackground() const
@@ -63,8 +54,7 @@ QColor QuarterlyTableModel::plainBackground() const
     return QGuiApplication::palette().color(QPalette::Button);
 }
 
-QString QuarterlyTableModel::DBGridEh2TPQuartersTDBGridEhDataGroupsEhGroupLevels0GetGroupRowText(
-    const QString &value, int count)
+QString QuarterlyTableModel::objectGroupText(const QString &value, int count)
 {
     return QStringLiteral("Объект НВ: ") + value + QStringLiteral(" [") + QString::number(count) + QLatin1Char(']');
 }
@@ -91,12 +81,6 @@ QVariant QuarterlyTableModel::extraData(const WasteRow &row, int extra) const
     default:
         return row.idObjectNv ? QVariant(*row.idObjectNv) : QVariant();
     }
-}
-
-void QuarterlyTableModel::extraFields(const WasteRow &row, QStringList &fields, QVariantList &values) const
-{
-    fields << QStringLiteral("QUARTER") << QStringLiteral("ID_OBJECTNV");
-    values << nullable(row.quarter) << nullable(row.idObjectNv);
 }
 
 int QuarterlyTableModel::newRowPosition() const
@@ -130,12 +114,8 @@ void QuarterlyTableModel::open(int orgId, int yearId, int quarter)
     m_quarter = quarter;
     m_objects.clear();
     try {
-        loadRows(QStringLiteral("select * from \"2TP_QUARTERS\" where ID_Year = ? AND Quarter = ?"), {yearId, quarter});
-        QSqlQuery q = m_dm.ConnectionData.exec(
-            QStringLiteral("select \"_ID_OBJECTNV\", NAMENV from ObjectsNV where ID_Year = ? and Quarter = ?"),
-            {yearId, quarter});
-        while (q.next())
-            m_objects.insert(q.value(0).toInt(), textOf(q.value(1)));
+        setStoredRows(m_store.quarterRows(yearId, quarter));
+        m_objects = m_store.disposalObjects(yearId, quarter);
     } catch (...) {
         m_rows.clear();
         m_open = false;
@@ -149,23 +129,13 @@ void QuarterlyTableModel::open(int orgId, int yearId, int quarter)
 
 void QuarterlyTableModel::clearQuarter()
 {
-    {
-        Transaction t(m_dm.ConnectionData);
-        m_dm.ConnectionData.exec(QStringLiteral("DELETE FROM \"2TP_QUARTERS\" WHERE ID_Year=? AND Quarter=?"),
-                                 {m_yearId, m_quarter});
-        m_dm.ConnectionData.exec(QStringLiteral("DELETE FROM ObjectsNV WHERE ID_Year=? AND Quarter=?"),
-                                 {m_yearId, m_quarter});
-        t.commit();
-    }
+    m_store.clearQuarter(m_yearId, m_quarter);
     open(m_orgId, m_yearId, m_quarter);
 }
 
 bool QuarterlyTableModel::hasWaste(const QString &fkko)
 {
-    QSqlQuery q = m_dm.ConnectionData.exec(
-        QStringLiteral("select * From \"2TP_QUARTERS\" where ID_Year=? and FKKO=? and Quarter=?"),
-        {m_yearId, fkko, m_quarter});
-    return q.next();
+    return m_store.hasWaste(WasteGrid::Quarterly, m_yearId, fkko, m_quarter);
 }
 
 } // namespace norva

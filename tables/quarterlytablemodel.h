@@ -48,29 +48,21 @@ public:
 
     /// Rows are grouped by disposal object name.
     int groupColumn() const override { return ObjectNVColumn; }
-    QString groupRowText(const QString &value, int count) const override
-    {
-        return DBGridEh2TPQuartersTDBGridEhDataGroupsEhGroupLevels0GetGroupRowText(value, count);
-    }
+    QString groupRowText(const QString &value, int count) const override { return objectGroupText(value, count); }
     /// "Объект НВ: Полигон [3]"; rows without an object give "Объект НВ:  [3]".
-    static QString DBGridEh2TPQuartersTDBGridEhDataGroupsEhGroupLevels0GetGroupRowText(const QString &value,
-                                                                                       int count);
+    static QString objectGroupText(const QString &value, int count);
 
 protected:
-    QString tableName() const override { return QStringLiteral("2TP_QUARTERS"); }
-    QString keyField() const override { return QStringLiteral("_ID_2TPQ"); }
-    Generator generator() const override;
     WasteGrid gridKind() const override { return WasteGrid::Quarterly; }
     QString columnHeading(WasteColumn column) const override { return heading(column); }
     void recalcRow(WasteRow &row) const override;
     QString amountText(double value) const override;
-    void normalizeRow(WasteRow &row) const override;
+    void applySaveRules(WasteRow &row) const override;
     bool isReadOnlyGraph(int graph) const override { return graph == 1; }
     QColor plainBackground() const override;
     int extraColumnCount() const override { return 3; }
     QString extraHeading(int extra) const override;
     QVariant extraData(const WasteRow &row, int extra) const override;
-    void extraFields(const WasteRow &row, QStringList &fields, QVariantList &values) const override;
     int newRowPosition() const override;
     void initNewRow(WasteRow &row) const override;
     int totalsQuarter() const override { return m_quarter; }

@@ -1,6 +1,7 @@
 #include "tables/tformchooserecord.h"
 
-#include "store/database.h"
+#include "store/wastetablerepository.h"
+#include "widgets/readonlygrid.h"
 
 #include <QBrush>
 #include <QColor>
@@ -22,26 +23,32 @@ QTableView *makeGrid(QStandardItemModel *model, const QString &name, QWidget *pa
 {
     auto *view = new QTableView(parent);
     view->setObjectName(name);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->horizontalHeader()->setStretchLastSection(true);
+    setupReadOnlyGrid(view, model);
+    // Row numbers and wrapped texts stay, as this window has always shown them.
+    view->verticalHeader()->show();
+    view->setWordWrap(true);
     view->setColumnWidth(0, 300);
     return view;
 }
 
-QStandardItem *cell(const QVariant &value)
+QStandardItem *cell(const QString &text)
 {
-    auto *item = new QStandardItem(textOf(value).trimmed());
+    auto *item = new QStandardItem(text.trimmed());
     item->setEditable(false);
     return item;
 }
 
-QList<QStandardItem *> rowItems(const QSqlRecord &rec, const QString &amountField)
+template<class T>
+QString textOf(const std::optional<T> &value)
 {
-    return {cell(rec.value(QStringLiteral("NAME"))), cell(rec.value(QStringLiteral("FKKO"))),
-            cell(rec.value(QStringLiteral("DANGERCLASS"))), cell(rec.value(amountField))};
+    return value ? QVariant(*value).toString() : QString();
+}
+
+/// Name, code, class and graph \a graph of \a row.
+QList<QStandardItem *> rowItems(const WasteRow &row, int graph)
+{
+    return {cell(textOf(row.name)), cell(textOf(row.fkko)), cell(textOf(row.dangerClass)),
+            cell(textOf(row.graph(graph)))};
 }
 
 } // namespace
@@ -96,20 +103,21 @@ TFormChooseRecord::TFormChooseRecord(QWidget *parent) : QDialog(parent)
     connect(DBGridEh2, &QTableView::doubleClicked, this, &TFormChooseRecord::DBGridEh2DblClick);
 }
 
-bool TFormChooseRecord::choose(Database &db, const QSqlRecord &current, const QList<QSqlRecord> &candidates)
+bool TFormChooseRecord::choose(WasteTableRepository &store, const WasteRow &current,
+                               const QVector<WasteRow> &candidates)
 {
-    m_db = &db;
-    m_currentId = current.value(QStringLiteral("_ID_2TP"));
+    m_store = &store;
+    m_currentId = current.id;
     m_records = candidates;
 
     m_current->removeRows(0, m_current->rowCount());
-    m_current->appendRow(rowItems(current, QStringLiteral("GARBAGEONSTARTPERIOD")));
+    m_current->appendRow(rowItems(current, 1));
     DBGridEh1->selectRow(0);
 
     m_candidates->removeRows(0, m_candidates->rowCount());
-    for (const QSqlRecord &rec : candidates) {
-        QList<QStandardItem *> items = rowItems(rec, QStringLiteral("GARBAGEONENDPERIOD"));
-        if (usedRecords.contains(rec.value(QStringLiteral("_ID_2TP")).toInt())) {
+    for (const WasteRow &candidate : candidates) {
+        QList<QStandardItem *> items = rowItems(candidate, 15);
+        if (usedRecords.contains(candidate.id.value_or(0))) {
             for (QStandardItem *item : items)
                 item->setBackground(kUsed);
         }
@@ -119,7 +127,7 @@ bool TFormChooseRecord::choose(Database &db, const QSqlRecord &current, const QL
     DBGridEh2->setFocus();
 
     const bool chosen = exec() == QDialog::Accepted;
-    m_db = nullptr;
+    m_store = nullptr;
     m_records.clear();
     return chosen;
 }
@@ -127,16 +135,12 @@ bool TFormChooseRecord::choose(Database &db, const QSqlRecord &current, const QL
 void TFormChooseRecord::sB_chooseClick()
 {
     const int r = DBGridEh2->currentIndex().row();
-    if (!m_db || r < 0 || r >= m_records.size())
+    if (!m_store || !m_currentId || r < 0 || r >= m_records.size())
         return;
-    const QSqlRecord &chosen = m_records.at(r);
+    const WasteRow &chosen = m_records.at(r);
     // Stored as it is: the next load of the annual table rounds and recomputes.
-    QVariant end = chosen.value(QStringLiteral("GARBAGEONENDPERIOD"));
-    if (end.isNull())
-        end = QVariant(QMetaType::fromType<double>());
-    m_db->exec(QStringLiteral("update \"2TP\" set GarbageOnStartPeriod = ? where \"_ID_2TP\" = ?"),
-               {end, m_currentId});
-    usedRecords.append(chosen.value(QStringLiteral("_ID_2TP")).toInt());
+    m_store->setStartBalance(*m_currentId, chosen.graph(15));
+    usedRecords.append(chosen.id.value_or(0));
     accept();
 }
 

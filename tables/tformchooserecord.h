@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tables/core/wasterow.h"
+
 #include <QDialog>
 #include <QList>
-#include <QSqlRecord>
+#include <QVector>
 
 class QPushButton;
 class QStandardItemModel;
@@ -10,7 +12,7 @@ class QTableView;
 
 namespace norva {
 
-class Database;
+class WasteTableRepository;
 
 /// "Выбор записи": picks the previous-year row whose end balance becomes
 /// graph 1 of an annual row. Lives for the whole run; usedRecords belongs to
@@ -25,9 +27,9 @@ public:
     QList<int> usedRecords;
 
     /// Shows \a current (the stored annual row) above and \a candidates below
-    /// and waits. On a choice graph 1 of \a current is set in \a db to graph 15
-    /// of the candidate, unchanged. Returns true when a candidate was chosen.
-    bool choose(Database &db, const QSqlRecord &current, const QList<QSqlRecord> &candidates);
+    /// and waits. On a choice graph 1 of \a current is set in \a store to
+    /// graph 15 of the candidate, unchanged. Returns true when a candidate was chosen.
+    bool choose(WasteTableRepository &store, const WasteRow &current, const QVector<WasteRow> &candidates);
 
     QTableView *DBGridEh1 = nullptr; ///< "Текущий год"
     QTableView *DBGridEh2 = nullptr; ///< "Прошлый год"
@@ -42,9 +44,9 @@ public slots:
 private:
     QStandardItemModel *m_current = nullptr;
     QStandardItemModel *m_candidates = nullptr;
-    Database *m_db = nullptr;
-    QVariant m_currentId;
-    QList<QSqlRecord> m_records;
+    WasteTableRepository *m_store = nullptr;
+    std::optional<int> m_currentId;
+    QVector<WasteRow> m_records;
 };
 
 } // namespace norva

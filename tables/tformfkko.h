@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "store/catalogrepository.h"
 
-#include <functional>
+#include <QDialog>
 
 class QCheckBox;
 class QPushButton;
-class QStyledItemDelegate;
 class QTabWidget;
 class QTableView;
 
@@ -14,6 +13,7 @@ namespace norva {
 
 class ClassifierRowsModel;
 class FkkoSearchBox;
+class OwnWasteEditor;
 class TDM;
 class WasteTarget;
 
@@ -43,30 +43,26 @@ public:
     void FormShow();
     void sEdit1Change();
     void sPageControl1Change();
-    /// "Выбрать": hands the chosen waste to the target.
-    void sb_addGarbageClick();
+    /// "Выбрать" (or a double click on a catalogue row): hands the chosen
+    /// waste to the target.
+    void chooseWaste();
     void sb_CloseClick();
-    /// A double click on a catalogue row chooses it, as "Выбрать" does.
-    void DBGridEh1DblClick() { sb_addGarbageClick(); }
     /// Closing is refused (with a message) while an own waste lacks its base
     /// code; returns whether the dialog may close.
     bool FormClose();
-    /// Own list: add (with the base-code picker), delete, save.
-    void sBitBtn1Click();
-    void sBitBtn2Click();
-    void sBitBtn3Click();
 
     const ClassifierRowsModel &rows() const { return *m_rows; }
 
     QTabWidget *sPageControl1 = nullptr;
     FkkoSearchBox *search = nullptr;
     QTableView *DBGridEh1 = nullptr; ///< the catalogue
-    QTableView *DBGridEh2 = nullptr; ///< the own wastes
-    QPushButton *sBitBtn1 = nullptr; ///< add own waste
-    QPushButton *sBitBtn2 = nullptr; ///< delete own waste
-    QPushButton *sBitBtn3 = nullptr; ///< save own waste
+    OwnWasteEditor *ownWastes = nullptr; ///< the second page
+    QTableView *DBGridEh2 = nullptr; ///< the own wastes (the page's grid)
+    QPushButton *sBitBtn1 = nullptr; ///< add own waste (the page's)
+    QPushButton *sBitBtn2 = nullptr; ///< delete own waste (the page's)
+    QPushButton *sBitBtn3 = nullptr; ///< save own waste (the page's)
     QCheckBox *sCheckBox1 = nullptr; ///< "Закрывать при добавлении"
-    QPushButton *sb_addGarbage = nullptr;
+    QPushButton *sb_choose = nullptr;
     QPushButton *sb_Close = nullptr;
 
     /// Every way of closing passes FormClose().
@@ -74,20 +70,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void arrangeOwnColumns();
-    void followOwnCurrent(int row);
-    /// Runs a change of the own list's rows; reports a database error, false then.
-    bool changingOwnList(const std::function<void()> &change);
-
     TDM &m_dm;
+    CatalogRepository m_catalog;
     WasteTarget &m_target;
     ClassifierRowsModel *m_rows = nullptr;
-    QStyledItemDelegate *m_classDelegate = nullptr;
     bool m_replaceMode = false;
-    bool m_syncing = false;
 };
 
 } // namespace norva

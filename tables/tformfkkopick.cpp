@@ -5,10 +5,10 @@
 #include "widgets/classifierrowsmodel.h"
 #include "tables/core/wasterow.h"
 #include "tables/fkkosearchbox.h"
+#include "widgets/readonlygrid.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -19,7 +19,7 @@ namespace {
 constexpr int kOwnNameLength = 255;
 } // namespace
 
-TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_catalog(dm.ConnectionService)
 {
     setWindowTitle(QStringLiteral("Выбор ФККО"));
     setModal(true);
@@ -28,13 +28,7 @@ TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(d
     m_rows = new ClassifierRowsModel({QStringLiteral("Код"), QStringLiteral("Наименование")}, this);
     DBGridEh1 = new QTableView(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setModel(m_rows);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->setWordWrap(false);
-    DBGridEh1->verticalHeader()->hide();
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    setupReadOnlyGrid(DBGridEh1, m_rows);
     DBGridEh1->setColumnWidth(0, 120);
 
     cb_CopyName = new QCheckBox(QStringLiteral("Копировать наименование"), this);
@@ -43,9 +37,9 @@ TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(d
     cb_CopyClass = new QCheckBox(QStringLiteral("Копировать класс опасности"), this);
     cb_CopyClass->setObjectName(QStringLiteral("cb_CopyClass"));
     cb_CopyClass->setChecked(true);
-    sb_addGarbage = new QPushButton(QStringLiteral("Выбрать"), this);
-    sb_addGarbage->setObjectName(QStringLiteral("sb_addGarbage"));
-    sb_addGarbage->setDefault(true);
+    sb_choose = new QPushButton(QStringLiteral("Выбрать"), this);
+    sb_choose->setObjectName(QStringLiteral("sb_addGarbage"));
+    sb_choose->setDefault(true);
     sb_Close = new QPushButton(QStringLiteral("Закрыть"), this);
     sb_Close->setObjectName(QStringLiteral("sb_Close"));
 
@@ -53,7 +47,7 @@ TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(d
     bottom->addWidget(cb_CopyName);
     bottom->addWidget(cb_CopyClass);
     bottom->addStretch(1);
-    bottom->addWidget(sb_addGarbage);
+    bottom->addWidget(sb_choose);
     bottom->addWidget(sb_Close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(search);
@@ -62,8 +56,8 @@ TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(d
     resize(760, 520);
 
     connect(search, &FkkoSearchBox::changed, this, &TFormFKKOPick::sEdit1Change);
-    connect(DBGridEh1, &QTableView::doubleClicked, this, &TFormFKKOPick::sb_addGarbageClick);
-    connect(sb_addGarbage, &QPushButton::clicked, this, &TFormFKKOPick::sb_addGarbageClick);
+    connect(DBGridEh1, &QTableView::doubleClicked, this, &TFormFKKOPick::takeCode);
+    connect(sb_choose, &QPushButton::clicked, this, &TFormFKKOPick::takeCode);
     connect(sb_Close, &QPushButton::clicked, this, &TFormFKKOPick::sb_CloseClick);
 }
 
@@ -82,15 +76,15 @@ void TFormFKKOPick::FormShow()
 void TFormFKKOPick::sEdit1Change()
 {
     try {
-        search->load(m_dm.ConnectionService, *m_rows, DBGridEh1);
+        search->load(m_catalog, *m_rows, DBGridEh1);
     } catch (const DbError &e) {
         showError(e.message(), this);
     }
 }
 
-void TFormFKKOPick::sb_addGarbageClick()
+void TFormFKKOPick::takeCode()
 {
-    GarbageModel &own = m_dm.DataSetGarb;
+    OwnWasteModel &own = m_dm.DataSetGarb;
     const int entry = own.currentRow();
     if (!own.isOpen() || entry < 0)
         return;

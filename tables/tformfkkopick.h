@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/catalogrepository.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -26,7 +28,7 @@ public:
     void sEdit1Change();
     /// Writes the selected code (and name, class) into the current own
     /// waste, saves it and closes with a positive result.
-    void sb_addGarbageClick();
+    void takeCode();
     void sb_CloseClick();
 
     const ClassifierRowsModel &rows() const { return *m_rows; }
@@ -35,7 +37,7 @@ public:
     QTableView *DBGridEh1 = nullptr;
     QCheckBox *cb_CopyName = nullptr;  ///< "Копировать наименование"
     QCheckBox *cb_CopyClass = nullptr; ///< "Копировать класс опасности"
-    QPushButton *sb_addGarbage = nullptr;
+    QPushButton *sb_choose = nullptr;
     QPushButton *sb_Close = nullptr;
 
 protected:
@@ -43,6 +45,7 @@ protected:
 
 private:
     TDM &m_dm;
+    CatalogRepository m_catalog;
     ClassifierRowsModel *m_rows = nullptr;
 };
 

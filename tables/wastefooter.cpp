@@ -1,6 +1,7 @@
 #include "tables/wastefooter.h"
 
-#include "tables/wastetotals.h"
+#include "tables/core/wastetotals.h"
+#include "tables/frozencolumns.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -141,11 +142,7 @@ void WasteFooter::updateMargins()
 
 void WasteFooter::updateFrozenGeometry()
 {
-    int width = 0;
-    for (int c = 0; c < m_frozenCount; ++c) {
-        if (!m_grid->isColumnHidden(c))
-            width += m_grid->columnWidth(c);
-    }
+    const int width = frozenWidth(m_grid, m_frozenCount);
     m_frozen->setGeometry(m_view->verticalHeader()->width() + m_view->frameWidth(), m_view->frameWidth(), width,
                           m_view->viewport()->height());
 }

@@ -2,102 +2,28 @@
 
 #include "store/tdm.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 namespace norva {
 
 namespace {
 
 constexpr int kWasteColumnCount = int(WasteColumn::GarbageOnEndPeriod) + 1;
 
-std::optional<int> intOf(const QVariant &v)
-{
-    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
-}
-
-bool isField(const QString &field, const char *name)
-{
-    return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
-// NULL keeps its type so that the driver binds a typed NULL.
-QVariant WasteTableModel::nullable(const std::optional<int> &v)
-{
-    return v ? QVariant(*v) : QVariant(QMetaType::fromType<int>());
-}
-QVariant WasteTableModel::nullable(const std::optional<double> &v)
-{
-    return v ? QVariant(*v) : QVariant(QMetaType::fromType<double>());
-}
-QVariant WasteTableModel::nullable(const std::optional<QString> &v)
-{
-    return v ? QVariant(*v) : QVariant(QMetaType::fromType<QString>());
-}
-
-WasteTableModel::WasteTableModel(TDM &dm, QObject *parent)
-    : QAbstractTableModel(parent), m_dm(dm), m_traceLog(&dm.log)
+WasteTableModel::WasteTableModel(TDM &dm, WasteGrid kind, QObject *parent)
+    : QAbstractTableModel(parent), m_store(dm), m_trace(&dm.log, kind == WasteGrid::Quarterly)
 {
 }
 
-void WasteTableModel::eventMark(const char *marker) const
-{
-    if (gridKind() == WasteGrid::Quarterly)
-        m_dm.log.write(QLatin1String(marker));
-}
-
-WasteRow WasteTableModel::rowOf(const QSqlRecord &rec) const
-{
-    WasteRow row;
-    for (int i = 0; i < rec.count(); ++i) {
-        const QString field = rec.fieldName(i);
-        const QVariant v = rec.value(i);
-        if (field.compare(keyField(), Qt::CaseInsensitive) == 0)
-            row.id = intOf(v);
-        else if (isField(field, "ID_ORG"))
-            row.idOrg = intOf(v);
-        else if (isField(field, "ID_YEAR"))
-            row.idYear = intOf(v);
-        else if (isField(field, "QUARTER"))
-            row.quarter = intOf(v);
-        else if (isField(field, "ID_OBJECTNV"))
-            row.idObjectNv = intOf(v);
-        else if (isField(field, "ID_ROW"))
-            row.idRow = intOf(v);
-        else if (isField(field, "ID_DANGERGROUP"))
-            row.idDangerGroup = intOf(v);
-        else if (const std::optional<WasteColumn> c = wasteColumnOfField(field)) {
-            switch (*c) {
-            case WasteColumn::Name:
-                row.name = v.isNull() ? std::nullopt : std::optional<QString>(textOf(v));
-                break;
-            case WasteColumn::Fkko:
-                row.fkko = v.isNull() ? std::nullopt : std::optional<QString>(textOf(v));
-                break;
-            case WasteColumn::DangerClass:
-                row.dangerClass = intOf(v);
-                break;
-            default:
-                row.graph(graphOfColumn(*c)) = v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
-            }
-        }
-    }
-    return row;
-}
-
-void WasteTableModel::loadRows(const QString &sql, const QVariantList &params)
+void WasteTableModel::setStoredRows(const QVector<WasteRow> &rows)
 {
     m_rows.clear();
-    m_open = false;
-    m_current = -1;
-    m_pending = -1;
-    QSqlQuery q = m_dm.ConnectionData.exec(sql, params);
-    while (q.next())
-        m_rows.append({rowOf(q.record()), true});
+    m_rows.reserve(rows.size());
+    for (const WasteRow &row : rows)
+        m_rows.append({row, true});
     m_open = true;
     m_current = m_rows.isEmpty() ? -1 : 0;
+    m_pending = -1;
 }
 
 bool WasteTableModel::isRowIndex(const QModelIndex &index) const
@@ -259,18 +185,17 @@ void WasteTableModel::setCurrentRow(int r)
 void WasteTableModel::startNewRow(int position)
 {
     abandonNewRow();
-    eventMark(">MemTableEh2TPQBeforeInsert");
     WasteRow row;
-    // A row of a quarter belongs to the disposal object of the row the cursor was on.
-    initNewRow(row);
-    eventMark("<MemTableEh2TPQBeforeInsert");
+    {
+        const auto mark = m_trace.scope("start new row");
+        // A row of a quarter belongs to the disposal object of the row the cursor was on.
+        initNewRow(row);
+    }
     const int r = position < 0 || position > m_rows.size() ? int(m_rows.size()) : position;
     beginInsertRows({}, r, r);
     m_rows.insert(r, {row, false});
     m_pending = r;
     endInsertRows();
-    eventMark(">MemTableEh2TPQAfterInsert");
-    eventMark("<MemTableEh2TPQAfterInsert");
     m_current = r;
     emit currentRowChanged(r);
 }
@@ -294,66 +219,29 @@ void WasteTableModel::abandonNewRow()
 
 void WasteTableModel::saveRow(int r)
 {
-    eventMark(">MemTableEh2TPQBeforePost");
     Entry &e = m_rows[r];
-    if (!m_dm.loading) {
-        WasteRow &row = e.row;
-        if (!row.id) {
-            eventMark(">MemTableEh2TPQ->FieldByName->IsNull");
-            row.id = m_dm.nextId(generator());
-            eventMark("<MemTableEh2TPQ->FieldByName->IsNull");
+    {
+        const auto mark = m_trace.scope("prepare row");
+        if (!e.row.id) {
+            const auto drawing = m_trace.scope("draw row id");
+            e.row.id = m_store.newRowId(gridKind());
         }
-        if (!row.idOrg)
-            row.idOrg = m_orgId;
-        if (!row.idYear)
-            row.idYear = m_yearId;
-        normalizeRow(row);
+        applySaveRules(e.row);
+        recalcRow(e.row);
     }
-    eventMark(">!loading");
-    recalcRow(e.row);
-    eventMark("<!loading");
-    eventMark("<MemTableEh2TPQBeforePost");
     writeRow(e);
     if (r == m_pending)
         m_pending = -1;
-    eventMark(">MemTableEh2TPQAfterPost");
-    eventMark(">loading");
+    const auto mark = m_trace.scope("announce row");
     emitRowChanged(r);
-    eventMark("<loading");
-    eventMark("<MemTableEh2TPQAfterPost");
 }
 
 void WasteTableModel::writeRow(Entry &e)
 {
-    const WasteRow &row = e.row;
-    QStringList fields = {QStringLiteral("ID_ORG"), QStringLiteral("ID_YEAR"), QStringLiteral("NAME"),
-                          QStringLiteral("FKKO"), QStringLiteral("DANGERCLASS")};
-    QVariantList values = {nullable(row.idOrg), nullable(row.idYear), nullable(row.name), nullable(row.fkko),
-                           nullable(row.dangerClass)};
-    extraFields(row, fields, values);
-    for (int g = 1; g <= kGraphCount; ++g) {
-        fields << wasteFieldName(graphColumn(g));
-        values << nullable(row.graph(g));
-    }
-
-    const QString table = QLatin1Char('"') + tableName() + QLatin1Char('"');
-    const QString key = QLatin1Char('"') + keyField() + QLatin1Char('"');
     if (e.stored) {
-        QStringList sets;
-        for (const QString &f : fields)
-            sets << f + QStringLiteral(" = ?");
-        values << nullable(row.id);
-        m_dm.ConnectionData.exec(
-            QStringLiteral("update %1 set %2 where %3 = ?").arg(table, sets.join(QStringLiteral(", ")), key), values);
+        m_store.updateRow(gridKind(), e.row);
     } else {
-        fields.prepend(key);
-        values.prepend(nullable(row.id));
-        QStringList marks;
-        for (int i = 0; i < fields.size(); ++i)
-            marks << QStringLiteral("?");
-        m_dm.ConnectionData.exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                                     .arg(table, fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                                 values);
+        m_store.insertRow(gridKind(), e.row);
         e.stored = true;
     }
 }
@@ -394,8 +282,7 @@ void WasteTableModel::removeWasteRow(int r)
             --r;
     }
     if (m_rows.at(r).stored && m_rows.at(r).row.id)
-        m_dm.ConnectionData.exec(
-            QStringLiteral("delete from \"%1\" where \"%2\" = ?").arg(tableName(), keyField()), {*m_rows.at(r).row.id});
+        m_store.deleteRow(gridKind(), *m_rows.at(r).row.id);
     beginRemoveRows({}, r, r);
     m_rows.removeAt(r);
     endRemoveRows();
@@ -405,18 +292,18 @@ void WasteTableModel::removeWasteRow(int r)
 
 WasteTotals WasteTableModel::totals() const
 {
-    WasteTotals t(gridKind());
-    t.compute(m_dm.ConnectionData, m_yearId, totalsQuarter());
-    return t;
+    return m_store.totals(gridKind(), m_yearId, totalsQuarter());
 }
 
 void WasteTableModel::addWaste(const QString &name, const QString &fkko, int dangerClass)
 {
     abandonNewRow();
     // The new row's fields are taken before it moves the current row.
-    eventMark(">MemTableEh2TPQBeforeInsert");
-    WasteRow fresh = newRow(name, fkko, dangerClass);
-    eventMark("<MemTableEh2TPQBeforeInsert");
+    WasteRow fresh;
+    {
+        const auto mark = m_trace.scope("start new row");
+        fresh = newRow(name, fkko, dangerClass);
+    }
     const int r = std::clamp(newRowPosition(), 0, int(m_rows.size()));
     beginInsertRows({}, r, r);
     m_rows.insert(r, {fresh, false});

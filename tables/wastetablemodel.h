@@ -1,24 +1,24 @@
 #pragma once
 
+#include "store/wastetablerepository.h"
 #include "tables/core/wasterow.h"
+#include "tables/core/wastetotals.h"
 #include "tables/wastetarget.h"
-#include "tables/wastetotals.h"
+#include "tables/wastetrace.h"
+#include "widgets/wastecolors.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QVector>
 
-class QSqlRecord;
-
 namespace norva {
 
 class AppLog;
 class TDM;
-enum class Generator;
 
 /// A waste table of one reporting year (annual) or one quarter (quarterly):
 /// fully fetched, edited in place and written through to the work database
-/// at once.
+/// at once by a WasteTableRepository.
 ///
 /// The first columns are the WasteColumn values in order: NAME, FKKO,
 /// DANGERCLASS and graphs 1–15; a table may add columns after them. NAME,
@@ -31,7 +31,8 @@ class WasteTableModel : public QAbstractTableModel, public WasteTarget
 {
     Q_OBJECT
 public:
-    explicit WasteTableModel(TDM &dm, QObject *parent = nullptr);
+    /// \a kind says whether the quarterly trace markers are written.
+    WasteTableModel(TDM &dm, WasteGrid kind, QObject *parent = nullptr);
 
     void close();
     bool isOpen() const { return m_open; }
@@ -66,8 +67,9 @@ public:
     /// Drops the unsaved new row, if any.
     void abandonNewRow();
 
-    /// Log of the row recalculation markers (the data module's by default).
-    void setTraceLog(AppLog *log) { m_traceLog = log; }
+    /// Log of the row event markers (the data module's by default).
+    void setTraceLog(AppLog *log) { m_trace.setLog(log); }
+    const WasteTrace &trace() const { return m_trace; }
 
     /// Deletes row \a r from the table and the database.
     void removeWasteRow(int r);
@@ -96,11 +98,6 @@ protected:
         bool stored = false; ///< the row exists in the database
     };
 
-    /// Stored table name, as statements quote it ("2TP", "2TP_QUARTERS").
-    virtual QString tableName() const = 0;
-    /// Key field of the stored table ("_ID_2TP", "_ID_2TPQ").
-    virtual QString keyField() const = 0;
-    virtual Generator generator() const = 0;
     virtual WasteGrid gridKind() const = 0;
     /// Heading of a WasteColumn, levels separated by "|".
     virtual QString columnHeading(WasteColumn column) const = 0;
@@ -108,8 +105,8 @@ protected:
     virtual void recalcRow(WasteRow &row) const = 0;
     /// Display text of an amount.
     virtual QString amountText(double value) const = 0;
-    /// Save rules beyond the identifier and the owner fields; run unless loading.
-    virtual void normalizeRow(WasteRow &) const {}
+    /// Save rules beyond the identifier: owner fields, normalisation.
+    virtual void applySaveRules(WasteRow &row) const = 0;
     /// True for a typed graph that the table still keeps read-only.
     virtual bool isReadOnlyGraph(int) const { return false; }
     virtual QColor plainBackground() const = 0;
@@ -117,8 +114,6 @@ protected:
     virtual int extraColumnCount() const { return 0; }
     virtual QString extraHeading(int) const { return {}; }
     virtual QVariant extraData(const WasteRow &, int) const { return {}; }
-    /// Fields written beside the common ones (quarter, disposal object …).
-    virtual void extraFields(const WasteRow &, QStringList &, QVariantList &) const {}
     /// Position of a row added from the catalogue.
     virtual int newRowPosition() const { return int(m_rows.size()); }
     /// Fills the fields a new row of this table carries beyond the common ones.
@@ -126,43 +121,27 @@ protected:
     /// Quarter the totals are restricted to; quarterly tables only.
     virtual int totalsQuarter() const { return 0; }
 
-    /// Replaces the rows by those \a sql with \a params selects; the model is
-    /// open afterwards and the first row current.
-    void loadRows(const QString &sql, const QVariantList &params);
+    /// Replaces the rows by \a rows, all stored; the model is open
+    /// afterwards and the first row current.
+    void setStoredRows(const QVector<WasteRow> &rows);
     /// Applies the save rules to row \a r and writes it (insert or update).
     void saveRow(int r);
     bool isRowIndex(const QModelIndex &index) const;
     void emitRowChanged(int r);
-    static QVariant nullable(const std::optional<int> &v);
-    static QVariant nullable(const std::optional<double> &v);
-    static QVariant nullable(const std::optional<QString> &v);
-
-    TDM &m_dm;
+    /// The rows' persistence; reading the totals changes no state of the model.
+    mutable WasteTableRepository m_store;
+    WasteTrace m_trace;
     QVector<Entry> m_rows;
     bool m_open = false;
     int m_orgId = -1;
     int m_yearId = -1;
     int m_current = -1;
     int m_pending = -1;
-    AppLog *m_traceLog;
 
 private:
-    /// Writes a trace marker of the quarterly table events to the data module's log.
-    void eventMark(const char *marker) const;
     void writeRow(Entry &e);
-    WasteRow rowOf(const QSqlRecord &rec) const;
     /// A new row of the open table with the given waste and zero typed amounts.
     WasteRow newRow(const QString &name, const QString &fkko, int dangerClass) const;
 };
-
-/// Cell backgrounds shared by the waste grids.
-namespace wastecolors {
-inline const QColor kInvalid(255, 128, 128);
-/// An invalid cell in the current row of a focused grid, other than the focused cell.
-inline const QColor kInvalidInCurrentRow(255, 153, 153);
-inline const QColor kDerived(204, 224, 247);
-inline const QColor kWasteType(253, 254, 168);
-inline const QColor kClass(170, 250, 175);
-} // namespace wastecolors
 
 } // namespace norva

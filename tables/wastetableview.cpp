@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "store/tdm.h"
 #include "widgets/dangerclassdelegate.h"
+#include "tables/frozencolumns.h"
 #include "tables/grouprowsproxy.h"
 #include "tables/tformfkko.h"
 #include "tables/wastefooter.h"
@@ -194,8 +195,6 @@ void WasteTableView::tableOpened()
 
 void WasteTableView::currentRowMoved()
 {
-    if (m_dm.loading)
-        return;
     if (m_model->rowCount() == 0) {
         if (isGrouping()) {
             m_groups->setGroupingEnabled(false);
@@ -221,26 +220,15 @@ void WasteTableView::updateSpans()
 
 void WasteTableView::setTraceLog(AppLog *log)
 {
-    m_traceLog = log;
     m_model->setTraceLog(log);
 }
 
 void WasteTableView::refreshTotals()
 {
-    // The annual reload pass refreshes once, when it has finished.
-    if (!m_model->isOpen() || m_dm.loading || m_options.footerRows <= 0)
+    if (!m_model->isOpen() || m_options.footerRows <= 0)
         return;
-    const bool quarterly = m_model->kind() == WasteGrid::Quarterly;
-    AppLog &log = m_traceLog ? *m_traceLog : m_dm.log;
-    if (quarterly) {
-        log.write(QStringLiteral(">updateFootersQuarters"));
-        log.write(QStringLiteral(">if (MF->DBGridEh2TPQuarters->Columns->..."));
-    }
+    const auto mark = m_model->trace().scope("footer totals");
     m_footer->setTotals(m_model->totals());
-    if (quarterly) {
-        log.write(QStringLiteral("<if (MF->DBGridEh2TPQuarters->Columns->..."));
-        log.write(QStringLiteral("<updateFootersQuarters"));
-    }
 }
 
 int WasteTableView::frozenCount() const
@@ -250,9 +238,7 @@ int WasteTableView::frozenCount() const
 
 void WasteTableView::updateFrozenGeometry()
 {
-    int width = 0;
-    for (int c = 0; c < frozenCount(); ++c)
-        width += m_grid->columnWidth(c);
+    const int width = frozenWidth(m_grid, frozenCount());
     m_frozen->setGeometry(m_grid->verticalHeader()->width() + m_grid->frameWidth(), m_grid->frameWidth(), width,
                           m_grid->viewport()->height() + m_grid->horizontalHeader()->height());
 }
@@ -316,7 +302,7 @@ void WasteTableView::syncCurrentRow(int row)
     m_grid->setCurrentIndex(m_groups->index(gridRow, column));
 }
 
-void WasteTableView::addGarbage()
+void WasteTableView::addWaste()
 {
     if (!requireYear(m_ctx, this))
         return;

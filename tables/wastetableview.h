@@ -51,23 +51,26 @@ public:
     /// Applies the grid options: footer rows, data grouping and the fixed
     /// leading columns; with footer rows shown the totals are read again.
     void applyOptions();
-    /// Log of the recalculation and totals markers (the main window's).
+    /// Log of the table's trace markers (the main window's).
     void setTraceLog(AppLog *log);
 
     /// Switches the grouping of the rows on or off.
     void setGrouping(bool on);
     bool isGrouping() const;
     /// Reads the totals of the open table into the footer; does nothing
-    /// while the table is closed or being reloaded, or without footer rows.
+    /// while the table is closed or without footer rows.
     void refreshTotals();
 
-protected:
-    /// Year check, then the catalogue dialog in add mode.
-    void addGarbage();
-    /// Year check, then deletes the current row after "Удалить вещество?".
+public slots:
+    /// "Добавить отход": year check, then the catalogue dialog in add mode.
+    void addWaste();
+    /// "Удалить отход": year check, then deletes the current row after "Удалить вещество?".
     void deleteCurrentRow();
-    /// The catalogue dialog in replace mode for a NAME or FKKO cell.
+    /// Double click (or Enter) on a NAME or FKKO cell: the catalogue dialog in
+    /// replace mode; on a group row it collapses or expands the group.
     void chooseWasteFor(const QModelIndex &index);
+
+protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -98,7 +101,6 @@ private:
     QTableView *m_grid = nullptr;
     QTableView *m_frozen = nullptr; ///< the fixed leading columns, over the grid's left edge
     WasteFooter *m_footer = nullptr;
-    AppLog *m_traceLog = nullptr;
 };
 
 } // namespace norva

@@ -2,12 +2,12 @@
 
 #include "store/tdm.h"
 #include "widgets/classifierrowsmodel.h"
+#include "widgets/readonlygrid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -15,7 +15,7 @@ namespace norva {
 
 ClassifierPicker::ClassifierPicker(TDM &dm, const QString &title, const QStringList &headers, int codeColumn,
                                    QWidget *parent)
-    : QDialog(parent), m_service(dm.ConnectionService), m_codeColumn(codeColumn)
+    : QDialog(parent), m_catalog(dm.ConnectionService), m_codeColumn(codeColumn)
 {
     setWindowTitle(title);
     setModal(true);
@@ -23,17 +23,11 @@ ClassifierPicker::ClassifierPicker(TDM &dm, const QString &title, const QStringL
     m_rows = new ClassifierRowsModel(headers, this);
     DBGridEh = new QTableView(this);
     DBGridEh->setObjectName(QStringLiteral("DBGridEh"));
-    DBGridEh->setModel(m_rows);
-    DBGridEh->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh->setWordWrap(false);
-    DBGridEh->verticalHeader()->hide();
+    setupReadOnlyGrid(DBGridEh, m_rows);
     // Fixed row heights and column widths: nothing is measured over the rows.
     DBGridEh->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBGridEh->verticalHeader()->setDefaultSectionSize(DBGridEh->fontMetrics().height() + 6);
     DBGridEh->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGridEh->horizontalHeader()->setStretchLastSection(true);
 
     sb_apply = new QPushButton(QStringLiteral("Выбрать"), this);
     sb_apply->setObjectName(QStringLiteral("sb_apply"));
@@ -69,10 +63,9 @@ void ClassifierPicker::sb_applyClick()
     accept();
 }
 
-void ClassifierPicker::showRows(const QString &sql, const QVariantList &params)
+void ClassifierPicker::showRows(ClassifierRows rows)
 {
-    QSqlQuery q = m_service.exec(sql, params);
-    m_rows->load(q);
+    m_rows->setRows(std::move(rows));
     if (m_rows->rowCount() > 0)
         DBGridEh->setCurrentIndex(m_rows->index(0, 0));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/messages.h"
+#include "store/catalogrepository.h"
 #include "store/dberror.h"
 
 #include <QDialog>
@@ -15,7 +16,6 @@ class QTableView;
 namespace norva {
 
 class ClassifierRowsModel;
-class Database;
 class TDM;
 
 /// What both classifier pickers share: the read-only result grid over the
@@ -26,7 +26,7 @@ class ClassifierPicker : public QDialog
 public:
     /// A search text bound against a column is cast this wide (a longer
     /// parameter would fail instead of matching nothing); fields accept no more.
-    static constexpr int kSearchLength = 500;
+    static constexpr int kSearchLength = CatalogRepository::kSearchLength;
 
     /// The field "Выбрать" writes into (not owned; may be null).
     void setTarget(QLineEdit *target) { m_target = target; }
@@ -49,9 +49,9 @@ protected:
     /// Puts \a search above the grid and the buttons below it.
     void finishLayout(QWidget *search, const QList<int> &columnWidths, const QSize &size);
 
-    /// Replaces the grid's rows by those of \a sql; like a dataset just
-    /// opened, the grid then stands on its first row.
-    void showRows(const QString &sql, const QVariantList &params = {});
+    /// Replaces the grid's rows by \a rows; like a dataset just opened, the
+    /// grid then stands on its first row.
+    void showRows(ClassifierRows rows);
 
     /// Runs \a action; a database error is shown with the engine's message and
     /// the picker stays as it was.
@@ -65,7 +65,7 @@ protected:
         }
     }
 
-    Database &m_service;
+    CatalogRepository m_catalog;
 
 private:
     QLineEdit *m_target = nullptr;

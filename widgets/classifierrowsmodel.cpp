@@ -1,10 +1,5 @@
 #include "widgets/classifierrowsmodel.h"
 
-#include "store/database.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
-
 namespace norva {
 
 ClassifierRowsModel::ClassifierRowsModel(const QStringList &headers, QObject *parent)
@@ -12,21 +7,11 @@ ClassifierRowsModel::ClassifierRowsModel(const QStringList &headers, QObject *pa
 {
 }
 
-void ClassifierRowsModel::load(QSqlQuery &query)
+void ClassifierRowsModel::setRows(ClassifierRows rows)
 {
-    // Read everything before touching the model, so that an error while
-    // fetching leaves the previous rows in place.
-    std::vector<QString> cells;
-    while (query.next()) {
-        for (int c = 0; c < m_columns; ++c)
-            cells.push_back(textOf(query.value(c)));
-    }
-    if (query.lastError().isValid())
-        throw DbError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
-                                                                 : query.lastError().databaseText());
-    query.finish();
+    Q_ASSERT(rows.columns == m_columns);
     beginResetModel();
-    m_cells.swap(cells);
+    m_cells.swap(rows.cells);
     endResetModel();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "store/catalogrepository.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 
 #include <vector>
-
-class QSqlQuery;
 
 namespace norva {
 
@@ -18,9 +18,8 @@ public:
     /// \a headers gives the column count and the grid's headings.
     explicit ClassifierRowsModel(const QStringList &headers, QObject *parent = nullptr);
 
-    /// Replaces the rows with those of \a query (already executed, forward
-    /// only), reading its first columnCount() columns in one pass.
-    void load(QSqlQuery &query);
+    /// Replaces the rows with \a rows, whose column count must be columnCount().
+    void setRows(ClassifierRows rows);
     void clear();
 
     /// Text of \a column in \a row; empty outside the rows.

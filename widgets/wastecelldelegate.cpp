@@ -1,6 +1,6 @@
 #include "widgets/wastecelldelegate.h"
 
-#include "tables/wastetablemodel.h"
+#include "widgets/wastecolors.h"
 
 #include <QTableView>
 

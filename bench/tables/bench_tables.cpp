@@ -353,8 +353,8 @@ int main(int argc, char **argv)
         // 3. Switching the quarter; every quarter holds 1,000 rows.
         quarterly.loadTable2TPQ();
         QCoreApplication::processEvents();
-        rows.push_back({QStringLiteral("3. quarter switch: sSB_Q1Click()"),
-                        timeRuns(runs, [&](int) { quarterly.sSB_Q1Click(ctx.quarter % 4 + 1); })});
+        rows.push_back({QStringLiteral("3. quarter switch: chooseQuarter()"),
+                        timeRuns(runs, [&](int) { quarterly.chooseQuarter(ctx.quarter % 4 + 1); })});
         check(quarterly.model().rowCount() == kQuarterRows, "quarter row count");
 
         // 4. The annual table from the four quarters, with its reload.

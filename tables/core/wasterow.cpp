@@ -175,6 +175,30 @@ QString normalizeNumberText(const QString &text, bool round, const QLocale &loca
     return strictLocale(locale).toString(roundDecimal(*v, 3), 'g', 15);
 }
 
+void fillRowOwner(WasteRow &row, int orgId, int yearId, std::optional<int> quarter)
+{
+    if (!row.idOrg)
+        row.idOrg = orgId;
+    if (!row.idYear)
+        row.idYear = yearId;
+    if (quarter && !row.quarter)
+        row.quarter = quarter;
+}
+
+void normalizeAnnualRow(WasteRow &row, const QLocale &locale)
+{
+    if (!row.dangerClass)
+        row.dangerClass = 0;
+    for (int g = 1; g <= kGraphCount; ++g) {
+        if (isDerivedColumn(graphColumn(g)))
+            continue;
+        const std::optional<double> &amount = row.graph(g);
+        const QString text = amount ? locale.toString(*amount, 'g', 15) : QString();
+        if (const std::optional<double> v = checkSetText(normalizeNumberText(text, true, locale), locale))
+            row.graph(g) = *v;
+    }
+}
+
 std::optional<double> checkSetText(const QString &text, const QLocale &locale)
 {
     if (text.isEmpty())
@@ -203,7 +227,19 @@ std::optional<bool> dangerClassEditable(WasteGrid grid, const WasteRow &row,
         return true;
     if (!row.fkko)
         return false;
-    return row.fkko->isEmpty() || row.fkko->endsWith(QLatin1Char('0'));
+    return row.fkko->isEmpty() || codeLeavesClassOpen(*row.fkko);
+}
+
+bool codeLeavesClassOpen(const QString &fkko)
+{
+    return fkko.endsWith(QLatin1Char('0'));
+}
+
+bool ownWasteClassEditable(const std::optional<QString> &fkko, bool enableChangeNotZero)
+{
+    if (!fkko || enableChangeNotZero)
+        return true;
+    return codeLeavesClassOpen(*fkko);
 }
 
 bool isInvalidCell(const WasteRow &row, WasteColumn column)

@@ -112,6 +112,15 @@ void recalcQuarterly(WasteRow &row);
 /// that does not parse is returned as it stands after the separator step.
 QString normalizeNumberText(const QString &text, bool round, const QLocale &locale = QLocale());
 
+/// Save rule of every waste row: a missing organisation, year or (for a
+/// quarterly row, \a quarter given) quarter becomes the open one.
+void fillRowOwner(WasteRow &row, int orgId, int yearId, std::optional<int> quarter = std::nullopt);
+
+/// Save rule of an annual row: an empty class becomes 0 and every typed
+/// amount passes normalizeNumberText() with rounding, as the text the field
+/// would hold (empty for NULL, general format with 15 significant digits).
+void normalizeAnnualRow(WasteRow &row, const QLocale &locale = QLocale());
+
 /// Value of an amount cell from the text the user typed (`CheckSetText`).
 ///
 /// Empty text gives 0. Otherwise the text is read as a decimal number in the
@@ -138,6 +147,15 @@ enum class WasteGrid { Quarterly, Annual };
 /// for an empty code or one ending in "0".
 std::optional<bool> dangerClassEditable(WasteGrid grid, const WasteRow &row,
                                         std::optional<WasteColumn> focused);
+
+/// True when \a fkko ends in "0": a code that leaves the danger class to the user.
+bool codeLeavesClassOpen(const QString &fkko);
+
+/// The class lock of an own waste (`GARBAGE`): its CLASS_DANGER may be
+/// changed while it has no base code, always under the setting
+/// EnableChangeNotZero, and otherwise only for a code ending in "0" (an
+/// empty code locks the class, unlike in the waste grids).
+bool ownWasteClassEditable(const std::optional<QString> &fkko, bool enableChangeNotZero);
 
 /// True when the cell of \a column in \a row is to be painted invalid
 /// (`isInvalidCell`): a danger class of 0 (null reads as 0), graph 4 above

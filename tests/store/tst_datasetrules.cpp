@@ -1,5 +1,5 @@
+#include "store/ownwastemodel.h"
 #include "store/registry.h"
-#include "store/garbagemodel.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
 
@@ -24,7 +24,7 @@ struct WorkBase
         garb().setEnableChangeNotZero([this] { return enableChangeNotZero; });
     }
 
-    GarbageModel &garb() { return dm->DataSetGarb; }
+    OwnWasteModel &garb() { return dm->DataSetGarb; }
 
     int generator(const QString &name)
     {
@@ -50,7 +50,7 @@ struct WorkBase
     int rowOf(int id)
     {
         for (int r = 0; r < garb().rowCount(); ++r)
-            if (garb().value(r, GarbageModel::kKeyField).toInt() == id)
+            if (garb().value(r, OwnWasteModel::kKeyField).toInt() == id)
                 return r;
         return -1;
     }
@@ -87,7 +87,7 @@ private slots:
 
         for (int i = 1; i <= 2; ++i) {
             const int row = b.garb().appendRow();
-            QVERIFY(b.garb().value(row, GarbageModel::kKeyField).isNull());
+            QVERIFY(b.garb().value(row, OwnWasteModel::kKeyField).isNull());
             QVERIFY(b.garb().setValue(row, QStringLiteral("NAME"), QStringLiteral("Новый %1").arg(i)));
             if (classDanger.isValid())
                 QVERIFY(b.garb().setValue(row, QStringLiteral("CLASS_DANGER"), classDanger));
@@ -97,7 +97,7 @@ private slots:
 
             // Consecutive identifiers: one generator step per saved new row.
             const int id = before + i;
-            QCOMPARE(b.garb().value(row, GarbageModel::kKeyField).toInt(), id);
+            QCOMPARE(b.garb().value(row, OwnWasteModel::kKeyField).toInt(), id);
             QCOMPARE(b.garb().value(row, QStringLiteral("CLASS_DANGER")).toInt(), savedClass);
             QCOMPARE(b.garb().value(row, QStringLiteral("ID_ORG")).toInt(), savedOrg);
             QCOMPARE(b.garbageRow(id), (QVariantList{savedOrg, savedClass, QStringLiteral("Новый %1").arg(i)}));
@@ -113,7 +113,7 @@ private slots:
         const int before = b.generator(QStringLiteral("GEN_ID_GARBAGE"));
         QVERIFY(b.garb().setValue(0, QStringLiteral("NAME"), QStringLiteral("Переименован")));
         b.garb().submitRow(0);
-        QCOMPARE(b.garb().value(0, GarbageModel::kKeyField).toInt(), 100);
+        QCOMPARE(b.garb().value(0, OwnWasteModel::kKeyField).toInt(), 100);
         QCOMPARE(b.garbageRow(100), (QVariantList{kOrg, 3, QStringLiteral("Переименован")}));
         QCOMPARE(b.generator(QStringLiteral("GEN_ID_GARBAGE")), before);
         QCOMPARE(b.dm->ConnectionData.scalar(QStringLiteral("select count(*) from GARBAGE")).toInt(), 1);
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(b.garb().rowCount(), 2);
         QCOMPARE(b.garb().headerData(b.garb().fieldIndex(QStringLiteral("FKKO")), Qt::Horizontal).toString(),
                  QStringLiteral("FKKO"));
-        QVERIFY(!b.garb().setValue(0, GarbageModel::kKeyField, 50));
+        QVERIFY(!b.garb().setValue(0, OwnWasteModel::kKeyField, 50));
 
         // A changed row is saved when the current row leaves it; a new
         // untouched row is dropped when left.

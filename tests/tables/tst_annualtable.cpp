@@ -241,7 +241,6 @@ private slots:
         QCOMPARE(w.stored(id, QStringLiteral("GarbageToOtherOrgTotal")).toDouble(), 3.0);
         QCOMPARE(w.stored(id, QStringLiteral("GarbageOnOwnObjectsTotal")).toDouble(), 1.0);
         QCOMPARE(w.stored(id, QStringLiteral("GarbageOnEndPeriod")).toDouble(), 11.0);
-        QVERIFY(!w.dm->loading);
         // The load saves no typed amounts: NULLs stay NULL.
         QVERIFY(w.stored(id, QStringLiteral("GarbageUsing")).isNull());
     }
@@ -344,7 +343,7 @@ private slots:
         table.loadTable2TP();
 
         messages.answers = {MsgAnswer::Cancel};
-        table.b_delGarbageClick();
+        table.deleteCurrentRow();
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.at(0).text, QStringLiteral("Удалить вещество?"));
         QCOMPARE(messages.shown.at(0).caption, QStringLiteral("Сообщение"));
@@ -353,16 +352,16 @@ private slots:
         QCOMPARE(w.count(w.year), 2);
 
         table.model().setCurrentRow(0);
-        table.b_delGarbageClick();
+        table.deleteCurrentRow();
         QCOMPARE(w.count(w.year), 1);
         QVERIFY(w.stored(first, QStringLiteral("ID_YEAR")).isNull());
         QCOMPARE(table.model().rowCount(), 1);
 
-        table.b_delGarbageClick();
+        table.deleteCurrentRow();
         QCOMPARE(table.model().rowCount(), 0);
         // An empty table: no question, nothing happens.
         messages.shown.clear();
-        table.b_delGarbageClick();
+        table.deleteCurrentRow();
         QVERIFY(messages.shown.isEmpty());
     }
 
@@ -378,11 +377,11 @@ private slots:
         table.loadTable2TP();
 
         messages.answers = {MsgAnswer::Cancel};
-        table.sSB_clearTableClick();
+        table.clearTable();
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Очистить таблицу за текущий отчетный период?")});
         QCOMPARE(w.count(w.year), 2);
 
-        table.sSB_clearTableClick();
+        table.clearTable();
         QCOMPARE(w.count(w.year), 0);
         QCOMPARE(table.model().rowCount(), 0);
         QCOMPARE(w.count(w.otherYear), 1);
@@ -396,9 +395,9 @@ private slots:
         w.insertRow(w.year);
         w.ctx.yearId = -1;
         AnnualTable table(*w.dm, w.ctx, w.options);
-        table.b_addGarbageClick();
-        table.b_delGarbageClick();
-        table.sSB_clearTableClick();
+        table.addWaste();
+        table.deleteCurrentRow();
+        table.clearTable();
         QCOMPARE(messages.shown.size(), 3);
         for (const Message &m : messages.shown) {
             QCOMPARE(m.text, QStringLiteral("Не выбран год отчетности."));

@@ -7,6 +7,10 @@
 #include "tables/tformfkko.h"
 #include "tables/tformfkkopick.h"
 #include "tables/wastetarget.h"
+#include "widgets/dangerclassdelegate.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -202,9 +206,9 @@ private slots:
         Catalog c;
         auto d = c.dialog();
         QVERIFY(d->sCheckBox1->isChecked());
-        QVERIFY(d->sb_addGarbage->isDefault());
+        QVERIFY(d->sb_choose->isDefault());
         selectCode(d->DBGridEh1, d->rows(), kOil);
-        d->sb_addGarbage->click();
+        d->sb_choose->click();
         // The class is the code's last digit, not the catalogue's column.
         QCOMPARE(c.target.calls, (QStringList{QStringLiteral("has ") + kOil, QStringLiteral("add ") + kOil + " 3"}));
         QCOMPARE(c.target.names, QStringList{QStringLiteral("Отходы МАСЛА моторного")});
@@ -237,7 +241,7 @@ private slots:
         auto d = c.dialog();
         d->setReplaceMode(replace);
         selectCode(d->DBGridEh1, d->rows(), kSlag);
-        d->sb_addGarbage->click();
+        d->sb_choose->click();
 
         QCOMPARE(c.messages.shown.size(), 1);
         const Message m = c.messages.shown.first();
@@ -256,10 +260,10 @@ private slots:
         d->setReplaceMode(true);
         d->sCheckBox1->setChecked(false);
         selectCode(d->DBGridEh1, d->rows(), kOil);
-        d->sb_addGarbage->click();
+        d->sb_choose->click();
         QVERIFY(!d->replaceMode());
         selectCode(d->DBGridEh1, d->rows(), kScrap);
-        d->sb_addGarbage->click();
+        d->sb_choose->click();
         QCOMPARE(c.target.calls, (QStringList{QStringLiteral("has ") + kOil, QStringLiteral("replace ") + kOil + " 3",
                                               QStringLiteral("has ") + kScrap, QStringLiteral("add ") + kScrap + " 5"}));
         QVERIFY(d->isVisible());
@@ -271,7 +275,7 @@ private slots:
         auto d = c.dialog();
         selectCode(d->DBGridEh1, d->rows(), kLong);
         QCOMPARE(d->rows().text(d->DBGridEh1->currentIndex().row(), 1).size(), 289);
-        d->sb_addGarbage->click();
+        d->sb_choose->click();
         QCOMPARE(c.target.names, QStringList{kLongName.left(150)});
     }
 
@@ -282,7 +286,7 @@ private slots:
         auto d = c.dialog();
         d->sPageControl1->setCurrentIndex(1);
         QVERIFY(d->sBitBtn1->isVisible() && d->sBitBtn2->isVisible() && d->sBitBtn3->isVisible());
-        d->sb_addGarbage->click();
+        d->sb_choose->click();
         QVERIFY(c.target.calls.isEmpty());
         QCOMPARE(c.messages.texts(), QStringList{kNullBaseMessage});
         QCOMPARE(c.messages.shown.first().caption, QStringLiteral("Ошибка"));
@@ -307,16 +311,16 @@ private slots:
 
         // The grid: the base code read-only on yellow, name and class typed in place.
         const QAbstractItemModel *grid = d->DBGridEh2->model();
-        const GarbageModel &own = c.dm->DataSetGarb;
+        const OwnWasteModel &own = c.dm->DataSetGarb;
         const QModelIndex code = grid->index(0, own.fieldIndex(QStringLiteral("FKKO")));
         const QModelIndex name = grid->index(0, own.fieldIndex(QStringLiteral("NAME")));
         QCOMPARE(grid->headerData(code.column(), Qt::Horizontal).toString(), QStringLiteral("Базовый код ФККО"));
         QVERIFY(!(grid->flags(code) & Qt::ItemIsEditable));
         QCOMPARE(grid->data(code, Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 128));
         QVERIFY(grid->flags(name) & Qt::ItemIsEditable);
-        QVERIFY(d->DBGridEh2->isColumnHidden(own.fieldIndex(GarbageModel::kKeyField)));
+        QVERIFY(d->DBGridEh2->isColumnHidden(own.fieldIndex(OwnWasteModel::kKeyField)));
 
-        d->sb_addGarbage->click();
+        d->sb_choose->click();
         QCOMPARE(c.target.calls, (QStringList{QStringLiteral("has ") + kSlag, QStringLiteral("add ") + kSlag + " 2"}));
         QCOMPARE(c.target.names, QStringList{QStringLiteral("Свой шлак")});
         QVERIFY(!d->isVisible());
@@ -335,6 +339,40 @@ private slots:
         QTest::keyClick(d->DBGridEh2, Qt::Key_Return);
         QCOMPARE(c.ownRows().at(0), (QVariantList{kOil, QStringLiteral("Масло отработанное"), 3}));
         QVERIFY(d->isVisible());
+    }
+
+    void ownWastePageIsAWellBehavedModelAndTakesTheClassFromTheList()
+    {
+        Catalog c;
+        c.addOwn(100, QStringLiteral("11111111110"), QStringLiteral("Своя группа"), 2);
+        c.addOwn(101, kOil, QStringLiteral("Своё масло"), 3);
+        auto d = c.dialog();
+        d->sPageControl1->setCurrentIndex(1);
+        QAbstractItemModel *grid = d->DBGridEh2->model();
+        QAbstractItemModelTester tester(grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        // The class column edits through the waste grids' list "0"…"5", written on choosing.
+        const int classColumn = c.dm->DataSetGarb.fieldIndex(QStringLiteral("CLASS_DANGER"));
+        const QModelIndex cell = grid->index(0, classColumn);
+        QVERIFY(grid->flags(cell) & Qt::ItemIsEditable);
+        QAbstractItemDelegate *delegate = d->DBGridEh2->itemDelegateForIndex(cell);
+        QVERIFY(qobject_cast<DangerClassDelegate *>(delegate));
+        QWidget parent;
+        std::unique_ptr<QWidget> editor(delegate->createEditor(&parent, QStyleOptionViewItem(), cell));
+        auto *list = qobject_cast<QComboBox *>(editor.get());
+        QVERIFY(list);
+        delegate->setEditorData(list, cell);
+        QCOMPARE(list->currentText(), QStringLiteral("2"));
+        list->setCurrentIndex(4);
+        delegate->setModelData(list, grid, cell);
+        QTest::keyClick(d->DBGridEh2, Qt::Key_Return);
+        QCOMPARE(c.ownRows().at(1).at(2).toInt(), 4); // ordered by code: the group comes second
+
+        // Rows come and go through the page's commands under the tester's eye.
+        c.messages.answers = {MsgAnswer::Ok};
+        d->sBitBtn2->click();
+        QCOMPARE(c.ownRows().size(), 1);
+        QCOMPARE(grid->rowCount(), 1);
     }
 
     void pickerCopies_data()
@@ -370,7 +408,7 @@ private slots:
             picker->cb_CopyClass->setChecked(copyClass);
             picker->search->sEdit2->setText(QStringLiteral("шлак"));
             QCOMPARE(picker->rows().rowCount(), 1);
-            picker->sb_addGarbage->click();
+            picker->sb_choose->click();
             driven = true;
         });
         d->sBitBtn1->click();

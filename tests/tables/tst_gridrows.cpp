@@ -207,12 +207,8 @@ private slots:
             if (!line.trimmed().isEmpty())
                 markers << QString::fromLatin1(line.trimmed()).section(QLatin1Char(' '), 1);
         }
-        QCOMPARE(markers, (QStringList{">MemTableEh2TPQBeforePost", ">!loading", ">recalc", ">edit", "<edit", "<1", "<2",
-                                       "<3", "<recalc", "<!loading", "<MemTableEh2TPQBeforePost",
-                                       ">MemTableEh2TPQAfterPost", ">loading", ">updateFootersQuarters",
-                                       ">if (MF->DBGridEh2TPQuarters->Columns->...",
-                                       "<if (MF->DBGridEh2TPQuarters->Columns->...", "<updateFootersQuarters",
-                                       "<loading", "<MemTableEh2TPQAfterPost"}));
+        QCOMPARE(markers, (QStringList{">prepare row", ">recalc", "<recalc", "<prepare row", ">announce row",
+                                       ">footer totals", "<footer totals", "<announce row"}));
     }
 };
 

@@ -288,7 +288,7 @@ private slots:
         t.grid()->setCurrentIndex(t.groups().index(2, 0));
         QCOMPARE(t.model().currentRow(), -1);
         norva::test::ScriptedMessenger messages;
-        t.b_delGarbageClick();
+        t.deleteCurrentRow();
         QVERIFY(messages.shown.isEmpty());
 
         // The table makes a row current: the grid follows, opening its group.

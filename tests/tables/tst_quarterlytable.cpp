@@ -200,7 +200,7 @@ private slots:
         table.loadTable2TPQ();
         QCOMPARE(table.model().rowCount(), 1);
 
-        table.sSB_Q1Click(2);
+        table.chooseQuarter(2);
         QCOMPARE(w.ctx.quarter, 2);
         QCOMPARE(table.model().rowCount(), 2);
         QCOMPARE(table.model().row(0).quarter, std::optional<int>(2));
@@ -210,13 +210,13 @@ private slots:
 
         // The quarter already shown is not reloaded.
         w.insertRow(w.year, 2);
-        table.sSB_Q1Click(2);
+        table.chooseQuarter(2);
         QCOMPARE(table.model().rowCount(), 2);
         QVERIFY(messages.shown.isEmpty());
 
         // Without a year: a warning, the quarter stays.
         w.ctx.yearId = -1;
-        table.sSB_Q1Click(3);
+        table.chooseQuarter(3);
         QCOMPARE(w.ctx.quarter, 2);
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Не выбран год отчетности.")});
     }
@@ -237,7 +237,7 @@ private slots:
         table.loadTable2TPQ();
 
         messages.answers = {MsgAnswer::Cancel};
-        table.sSB_clearTableQClick();
+        table.clearTable();
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.at(0).text, QStringLiteral("Очистить таблицу за текущий квартал?"));
         QCOMPARE(messages.shown.at(0).caption, QStringLiteral("Сообщение"));
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(w.rows(w.year, 1), 2);
         QCOMPARE(w.objects(w.year, 1), 1);
 
-        table.sSB_clearTableQClick();
+        table.clearTable();
         QCOMPARE(table.model().rowCount(), 0);
         QCOMPARE(w.rows(w.year, 1), 0);
         QCOMPARE(w.objects(w.year, 1), 0);
@@ -266,14 +266,14 @@ private slots:
         table.loadTable2TPQ();
 
         messages.answers = {MsgAnswer::Cancel};
-        table.sSB_delGarbageQClick();
+        table.deleteCurrentRow();
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Удалить вещество?")});
         QCOMPARE(w.rows(w.year, 1), 1);
-        table.sSB_delGarbageQClick();
+        table.deleteCurrentRow();
         QCOMPARE(w.rows(w.year, 1), 0);
         QCOMPARE(table.model().rowCount(), 0);
         messages.shown.clear();
-        table.sSB_delGarbageQClick();
+        table.deleteCurrentRow();
         QVERIFY(messages.shown.isEmpty());
     }
 

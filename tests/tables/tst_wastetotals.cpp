@@ -1,10 +1,11 @@
 #include "store/tdm.h"
+#include "store/wastetablerepository.h"
 #include "support/dbfixture.h"
 #include "tables/tablesworld.h"
 #include "tables/annualtable.h"
 #include "tables/quarterlytable.h"
 #include "tables/wastefooter.h"
-#include "tables/wastetotals.h"
+#include "tables/core/wastetotals.h"
 
 #include <QScrollBar>
 #include <QTableView>
@@ -81,8 +82,7 @@ private slots:
             w.addRow(w.year, 3, 4, 6666.0);
         }
 
-        WasteTotals t(kind);
-        t.compute(w.dm->ConnectionData, w.year, q);
+        const WasteTotals t = WasteTableRepository(*w.dm).totals(kind, w.year, q);
 
         const double expected[WasteTotals::kRowCount] = {3.5, 0, 0, 10, 0, 1113.5};
         for (int r = 0; r < WasteTotals::kRowCount; ++r) {
@@ -104,8 +104,7 @@ private slots:
         QFETCH(int, grid);
         World w;
         w.addRow(w.otherYear, grid == int(WasteGrid::Annual) ? 0 : 1, 2, 9.0);
-        WasteTotals t{WasteGrid(grid)};
-        t.compute(w.dm->ConnectionData, w.year, 1);
+        const WasteTotals t = WasteTableRepository(*w.dm).totals(WasteGrid(grid), w.year, 1);
         for (int r = 0; r < WasteTotals::kRowCount; ++r) {
             for (int g = 1; g <= kGraphCount; ++g)
                 QCOMPARE(t.sum(r, g), 0.0);
@@ -210,7 +209,7 @@ private slots:
             QCOMPARE(f.text(r, graphCol(15)), QStringLiteral("1234567.25"));
         }
 
-        table.sSB_Q1Click(2);
+        table.chooseQuarter(2);
         QCOMPARE(f.text(kTotal, graphCol(2)), QStringLiteral("1000"));
     }
 

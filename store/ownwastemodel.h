@@ -18,13 +18,13 @@ class TDM;
 /// saved, a NULL CLASS_DANGER becomes 0 and a NULL ID_ORG the current
 /// organisation. The danger class of the current row is locked or unlocked
 /// from its FKKO whenever the current row changes and after every save.
-class GarbageModel : public QAbstractTableModel
+class OwnWasteModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     static const QString kKeyField; ///< "_ID_GARBAGE"
 
-    explicit GarbageModel(TDM &dm, QObject *parent = nullptr);
+    explicit OwnWasteModel(TDM &dm, QObject *parent = nullptr);
 
     /// The current organisation of the work context (for ID_ORG defaults).
     void setCurrentOrg(std::function<int()> currentOrg) { m_currentOrg = std::move(currentOrg); }
@@ -70,8 +70,6 @@ public:
 
     /// Whether CLASS_DANGER of the current row may be changed.
     bool isClassDangerEditable() const { return m_classDangerEditable; }
-    /// The lock rule for FKKO \a fkko under the setting \a enableChangeNotZero.
-    static bool classDangerEditable(const QVariant &fkko, bool enableChangeNotZero);
 
 signals:
     void currentChanged(int row);

@@ -8,10 +8,8 @@
 
 namespace norva {
 
-class Database;
-
 /// Footer totals of a waste table: six rows (danger classes I–V and the
-/// grand total) of the fifteen graph sums, read from the stored rows of one
+/// grand total) of the fifteen graph sums of the stored rows of one
 /// reporting year (annual) or one year and quarter (quarterly).
 ///
 /// Rows with class 0 or no class count only in the grand total.
@@ -25,9 +23,8 @@ public:
     /// All sums zero, as before the first computation.
     explicit WasteTotals(WasteGrid grid) : m_grid(grid) {}
 
-    /// Reads the sums of year record \a yearId (and \a quarter, quarterly
-    /// tables only) from \a db: one statement per footer row. Throws DbError.
-    void compute(Database &db, int yearId, int quarter = 0);
+    /// Sets the sum of graph \a graph (1–15) in footer row \a row (0–5).
+    void setSum(int row, int graph, double value) { m_sums.at(std::size_t(row)).at(std::size_t(graph - 1)) = value; }
 
     WasteGrid grid() const { return m_grid; }
     /// Sum of graph \a graph (1–15) in footer row \a row (0–5).

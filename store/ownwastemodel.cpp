@@ -1,23 +1,29 @@
-#include "store/garbagemodel.h"
+#include "store/ownwastemodel.h"
 
 #include "store/tdm.h"
+#include "tables/core/wasterow.h"
 
 #include <QSqlField>
 
 namespace norva {
 
-const QString GarbageModel::kKeyField = QStringLiteral("_ID_GARBAGE");
+const QString OwnWasteModel::kKeyField = QStringLiteral("_ID_GARBAGE");
 
 namespace {
 QString quoted(const QString &name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
+
+std::optional<QString> codeOf(const QVariant &fkko)
+{
+    return fkko.isNull() ? std::nullopt : std::optional<QString>(fkko.toString());
+}
 } // namespace
 
-GarbageModel::GarbageModel(TDM &dm, QObject *parent) : QAbstractTableModel(parent), m_dm(dm) {}
+OwnWasteModel::OwnWasteModel(TDM &dm, QObject *parent) : QAbstractTableModel(parent), m_dm(dm) {}
 
-void GarbageModel::open(int orgId)
+void OwnWasteModel::open(int orgId)
 {
     beginResetModel();
     m_rows.clear();
@@ -49,7 +55,7 @@ void GarbageModel::open(int orgId)
     emit currentChanged(m_current);
 }
 
-void GarbageModel::close()
+void OwnWasteModel::close()
 {
     beginResetModel();
     m_rows.clear();
@@ -60,31 +66,31 @@ void GarbageModel::close()
     updateLock();
 }
 
-int GarbageModel::rowCount(const QModelIndex &parent) const
+int OwnWasteModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rows.size();
 }
 
-int GarbageModel::columnCount(const QModelIndex &parent) const
+int OwnWasteModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_fields.count();
 }
 
-QVariant GarbageModel::data(const QModelIndex &index, int role) const
+QVariant OwnWasteModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !checkIndex(index) || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     return m_rows.at(index.row()).values.at(index.column());
 }
 
-QVariant GarbageModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant OwnWasteModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_fields.count())
         return m_fields.fieldName(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-Qt::ItemFlags GarbageModel::flags(const QModelIndex &index) const
+Qt::ItemFlags OwnWasteModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid() || !checkIndex(index))
         return Qt::NoItemFlags;
@@ -96,7 +102,7 @@ Qt::ItemFlags GarbageModel::flags(const QModelIndex &index) const
     return f | Qt::ItemIsEditable;
 }
 
-bool GarbageModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool OwnWasteModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
@@ -107,7 +113,7 @@ bool GarbageModel::setData(const QModelIndex &index, const QVariant &value, int 
     return true;
 }
 
-GarbageModel::Row GarbageModel::emptyRow() const
+OwnWasteModel::Row OwnWasteModel::emptyRow() const
 {
     Row r;
     for (int c = 0; c < m_fields.count(); ++c)
@@ -115,7 +121,7 @@ GarbageModel::Row GarbageModel::emptyRow() const
     return r;
 }
 
-bool GarbageModel::insertRows(int row, int count, const QModelIndex &parent)
+bool OwnWasteModel::insertRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || !m_open || row < 0 || row > m_rows.size() || count < 1)
         return false;
@@ -128,7 +134,7 @@ bool GarbageModel::insertRows(int row, int count, const QModelIndex &parent)
     return true;
 }
 
-bool GarbageModel::removeRows(int row, int count, const QModelIndex &parent)
+bool OwnWasteModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || row < 0 || count < 1 || row + count > m_rows.size())
         return false;
@@ -154,7 +160,7 @@ bool GarbageModel::removeRows(int row, int count, const QModelIndex &parent)
     return true;
 }
 
-bool GarbageModel::submit()
+bool OwnWasteModel::submit()
 {
     for (int i = 0; i < m_rows.size(); ++i) {
         if (m_rows.at(i).changed)
@@ -163,12 +169,12 @@ bool GarbageModel::submit()
     return true;
 }
 
-int GarbageModel::fieldIndex(const QString &field) const
+int OwnWasteModel::fieldIndex(const QString &field) const
 {
     return m_fields.indexOf(field);
 }
 
-QVariant GarbageModel::value(int row, const QString &field) const
+QVariant OwnWasteModel::value(int row, const QString &field) const
 {
     const int c = fieldIndex(field);
     if (row < 0 || row >= m_rows.size() || c < 0)
@@ -176,12 +182,12 @@ QVariant GarbageModel::value(int row, const QString &field) const
     return m_rows.at(row).values.at(c);
 }
 
-bool GarbageModel::setValue(int row, const QString &field, const QVariant &value)
+bool OwnWasteModel::setValue(int row, const QString &field, const QVariant &value)
 {
     return setData(index(row, fieldIndex(field)), value);
 }
 
-int GarbageModel::appendRow()
+int OwnWasteModel::appendRow()
 {
     if (!m_open)
         return -1;
@@ -193,12 +199,12 @@ int GarbageModel::appendRow()
     return m_current;
 }
 
-bool GarbageModel::isPending(int row) const
+bool OwnWasteModel::isPending(int row) const
 {
     return row >= 0 && row < m_rows.size() && (m_rows.at(row).changed || m_rows.at(row).savedKey.isNull());
 }
 
-void GarbageModel::applyDefaults(Row &r)
+void OwnWasteModel::applyDefaults(Row &r)
 {
     if (r.values.at(m_classColumn).isNull())
         r.values[m_classColumn] = 0;
@@ -206,7 +212,7 @@ void GarbageModel::applyDefaults(Row &r)
         r.values[m_orgColumn] = m_currentOrg();
 }
 
-void GarbageModel::submitRow(int row)
+void OwnWasteModel::submitRow(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
@@ -217,13 +223,13 @@ void GarbageModel::submitRow(int row)
 
     struct Announce
     {
-        GarbageModel *m;
+        OwnWasteModel *m;
         int row;
         ~Announce() { emit m->dataChanged(m->index(row, 0), m->index(row, m->columnCount() - 1)); }
     } announce{this, row};
 
     if (isNew && r.values.at(m_keyColumn).isNull())
-        r.values[m_keyColumn] = m_dm.nextId(Generator::Garbage);
+        r.values[m_keyColumn] = m_dm.nextId(Generator::OwnWaste);
     applyDefaults(r);
 
     QStringList names;
@@ -252,7 +258,7 @@ void GarbageModel::submitRow(int row)
     updateLock();
 }
 
-void GarbageModel::setCurrentRow(int row)
+void OwnWasteModel::setCurrentRow(int row)
 {
     if (row < -1 || row >= m_rows.size() || (row == -1 && !m_rows.isEmpty()) || row == m_current)
         return;
@@ -276,32 +282,22 @@ void GarbageModel::setCurrentRow(int row)
     emit currentChanged(m_current);
 }
 
-bool GarbageModel::classDangerEditable(const QVariant &fkko, bool enableChangeNotZero)
-{
-    if (fkko.isNull())
-        return true;
-    if (enableChangeNotZero)
-        return true;
-    const QString code = fkko.toString();
-    return !code.isEmpty() && code.back() == QLatin1Char('0');
-}
-
-bool GarbageModel::rowRuleEditable(int row) const
+bool OwnWasteModel::rowRuleEditable(int row) const
 {
     if (row == m_current)
         return m_classDangerEditable;
     const bool setting = m_enableChangeNotZero && m_enableChangeNotZero();
-    return classDangerEditable(m_rows.at(row).values.value(m_fkkoColumn), setting);
+    return ownWasteClassEditable(codeOf(m_rows.at(row).values.value(m_fkkoColumn)), setting);
 }
 
-void GarbageModel::updateLock()
+void OwnWasteModel::updateLock()
 {
     if (m_current < 0 || m_current >= m_rows.size()) {
         m_classDangerEditable = true;
         return;
     }
     const bool setting = m_enableChangeNotZero && m_enableChangeNotZero();
-    m_classDangerEditable = classDangerEditable(m_rows.at(m_current).values.value(m_fkkoColumn), setting);
+    m_classDangerEditable = ownWasteClassEditable(codeOf(m_rows.at(m_current).values.value(m_fkkoColumn)), setting);
 }
 
 } // namespace norva
