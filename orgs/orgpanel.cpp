@@ -229,31 +229,4 @@ OrgRequisites OrgPanel::requisites() const
     return r;
 }
 
-OrgRequisites orgRequisitesFromRecord(const QSqlRecord &rec)
-{
-    auto text = [&rec](const char *field) { return textOf(rec.value(QLatin1String(field))); };
-    OrgRequisites r;
-    r.name = text("NAME");
-    r.sname = text("SNAME");
-    r.inn = text("INN");
-    r.kpp = text("KPP");
-    r.index = text("ADDJ_INDEX");
-    r.address = text("ADDRESS");
-    r.street = text("ADDJ_STREET");
-    r.director = text("DIRECTOR");
-    r.phone = text("PHONENUMBER");
-    r.scale = rec.value(QStringLiteral("ORG_SCALE")).toInt(); // NULL reads as 0
-    r.regDate = rec.value(QStringLiteral("REG_DATE")).toDate();
-    r.individ = rec.value(QStringLiteral("FINDIVID")).toInt() != 0;
-    r.sepDiv = rec.value(QStringLiteral("SEP_DIV")).toInt() != 0;
-    r.okpo = text("OKPO");
-    r.okved = text("OKVED");
-    r.okonh = text("OKONH");
-    r.okato = text("OKATO");
-    r.okogu = text("OKOGU");
-    r.okopf = text("OKOPF");
-    r.okfs = text("OKFS");
-    return r;
-}
-
 } // namespace norva
