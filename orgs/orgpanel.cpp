@@ -2,7 +2,6 @@
 
 #include "orgs/datefield.h"
 #include "widgets/readonlylook.h"
-#include "store/database.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QSqlRecord>
 #include <QToolButton>
 #include <QVBoxLayout>
 
