@@ -45,7 +45,6 @@ public:
     AnnualTable *annualTable() const { return m_annual; }
     QuarterlyTable *quarterlyTable() const { return m_quarterly; }
     AnnualBuild *annualBuild() const { return m_build; }
-    const SupervisoryOfficeDirectory &offices() const { return *m_offices; }
     /// Shows the organisation manager for the first time (before the event loop).
     void doFirstShow();
 
