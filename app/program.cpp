@@ -7,14 +7,17 @@
 #include "app/tformsplash.h"
 #include "app/tformupdate.h"
 #include "app/tmf.h"
+#include "orgs/burialfields.h"
 #include "orgs/orgscontroller.h"
 #include "orgs/tformaddorg.h"
 #include "orgs/tformaddyear.h"
 #include "orgs/tformchooseorg.h"
 #include "orgs/tformchooseyear.h"
 #include "orgs/tformdeleteyear.h"
+#include "orgs/yearscontroller.h"
 #include "report/tformexport.h"
 #include "store/dberror.h"
+#include "store/opener.h"
 #include "store/tdm.h"
 #include "tables/annualbuild.h"
 #include "tables/tformchooserecord.h"
@@ -45,12 +48,27 @@ Program::Program(const QString &appDir)
     initResources();
     dm = std::make_unique<TDM>(appDir);
     mf = std::make_unique<TMF>(*dm);
-    chooseOrg = std::make_unique<TFormChooseOrg>(*dm, *mf, mf.get());
+    chooseOrg = std::make_unique<TFormChooseOrg>(*dm, mf.get());
     mf->setChooser(chooseOrg.get());
-    // The engine replaces the signal handlers when it loads: put ours back.
-    QObject::connect(chooseOrg.get(), &TFormChooseOrg::engineLoaded, [] { installTerminationSignals(); });
-    QObject::connect(chooseOrg.get(), &TFormChooseOrg::closedWithoutChoice, [] { requestTermination(); });
-    addOrg = std::make_unique<TFormAddOrg>(*dm, *mf, *chooseOrg, chooseOrg.get());
+    TFormChooseOrg *chooser = chooseOrg.get();
+    TMF *main = mf.get();
+    QObject::connect(chooser, &TFormChooseOrg::firstShown, [this] { connectToBase(); });
+    QObject::connect(chooser, &TFormChooseOrg::closedWithoutChoice, [] { requestTermination(); });
+    QObject::connect(chooser, &TFormChooseOrg::orgChosen, [main] {
+        main->orgs()->loadOrg();
+        main->orgs()->showOrgCodes();
+        main->years()->chooseLatestYear();
+    });
+    QObject::connect(chooser, &TFormChooseOrg::choiceMade, [main](const QString &name) {
+        main->setOrganisationCaption(name);
+        if (!main->isRevealed())
+            main->reveal();
+    });
+    QObject::connect(chooser, &TFormChooseOrg::orgDeleting, main, &TMF::closeTables);
+    QObject::connect(chooser, &TFormChooseOrg::orgCleared, main->orgs(), &OrgsController::clearOrgInfo);
+    QObject::connect(chooser, &TFormChooseOrg::statusText, main, &TMF::setStatusText);
+    addOrg = std::make_unique<TFormAddOrg>(*dm, *chooseOrg, chooseOrg.get());
+    QObject::connect(addOrg.get(), &TFormAddOrg::statusText, main, &TMF::setStatusText);
     chooseOrg->setAddDialog(addOrg.get());
     addYear = std::make_unique<TFormAddYear>(mf.get());
     chooseYear = std::make_unique<TFormChooseYear>(mf.get());
@@ -61,7 +79,58 @@ Program::Program(const QString &appDir)
     settings = std::make_unique<TFormSettings>(*mf, dm->appDir(), mf.get());
     exportForm = std::make_unique<TFormExport>(mf.get());
     mf->shell()->setSettingsDialog(settings.get());
-    mf->orgs()->setYearDialogs(addYear.get(), chooseYear.get(), deleteYear.get());
+    mf->years()->setYearDialogs(addYear.get(), chooseYear.get(), deleteYear.get());
+}
+
+void Program::connectToBase()
+{
+    BaseOpener opener(*dm);
+    dm->DataSetOrg.close();
+    const OpenResult r = opener.open();
+    // The engine replaces the signal handlers when it loads: put ours back.
+    installTerminationSignals();
+    switch (r.status) {
+    case OpenResult::Status::ConnectFailed:
+        showError(QStringLiteral("Не удалось установить соединение с базой данных. "
+                                 "Проверьте правильность имени и типа файла."),
+                  chooseOrg.get(), r.cause);
+        return;
+    case OpenResult::Status::UpgradeFailed:
+    case OpenResult::Status::RegistryFailed:
+    case OpenResult::Status::CheckFailed:
+        // The engine's text in a plain error box, as for any database error.
+        showError(r.cause);
+        return;
+    case OpenResult::Status::NotConnected:
+        chooseOrg->setButtonsEnabled(false);
+        return;
+    default:
+        break;
+    }
+    if (!r.executableVersion.isEmpty())
+        mf->setExecutableVersion(r.executableVersion);
+    switch (r.status) {
+    case OpenResult::Status::WorkTableMissing:
+        showError(QStringLiteral("В рабочей базе данных отсутствует одна или несколько необходимых таблиц."),
+                  chooseOrg.get());
+        return;
+    case OpenResult::Status::ServiceTableMissing:
+        showError(QStringLiteral("В сервисной базе данных отсутствует одна или несколько необходимых таблиц."),
+                  chooseOrg.get());
+        return;
+    default:
+        break;
+    }
+    chooseOrg->setButtonsEnabled(true);
+    mf->orgs()->clearOrgInfo();
+    mf->years()->burialFields()->setEnabled(true);
+    dm->openOrgList();
+    dm->DataSetOrg.setCurrentRow(0);
+    mf->setCatalogueVersion(r.catalogueVersion);
+    if (dm->DataSetOrg.hasCurrent())
+        chooseOrg->setKey(dm->DataSetOrg.currentKey());
+    if (!dm->DataSetGarb.isOpen())
+        dm->DataSetGarb.open(mf->context().orgId);
 }
 
 Program::~Program()

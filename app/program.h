@@ -35,6 +35,10 @@ public:
     explicit Program(const QString &appDir = QString());
     ~Program();
 
+    /// Opens and checks both databases and shows what failed; runs on the
+    /// organisation manager's first showing.
+    void connectToBase();
+
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TMF> mf;
     std::unique_ptr<TFormChooseOrg> chooseOrg;

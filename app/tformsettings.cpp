@@ -78,7 +78,7 @@ TFormSettings::TFormSettings(TMF &main, const QString &appDir, QWidget *parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(sB_Accept, &QPushButton::clicked, this, &TFormSettings::sB_AcceptClick);
+    connect(sB_Accept, &QPushButton::clicked, this, &TFormSettings::acceptSettings);
     // Cancelling leaves the boxes as the user left them: the next showing
     // shows those states and a later "Принять" applies them.
     connect(sB_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -139,7 +139,7 @@ void TFormSettings::save()
     m_settings.save();
 }
 
-void TFormSettings::sB_AcceptClick()
+void TFormSettings::acceptSettings()
 {
     apply();
     try {

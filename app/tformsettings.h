@@ -43,7 +43,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void sB_AcceptClick();
+    void acceptSettings();
     QCheckBox *box(UserSettings::Option o) const;
     void takeBoxes();
 

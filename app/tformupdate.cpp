@@ -24,7 +24,7 @@ TFormUpdate::TFormUpdate(QWidget *parent) : QDialog(parent)
     layout->addWidget(gauge);
     layout->addWidget(fileLabel);
     layout->addWidget(cancelButton, 0, Qt::AlignRight);
-    connect(cancelButton, &QPushButton::clicked, this, &TFormUpdate::cancelClick);
+    connect(cancelButton, &QPushButton::clicked, this, &TFormUpdate::askCancelDownload);
 }
 
 void TFormUpdate::transferStarted(const QString &fileName)
@@ -50,7 +50,7 @@ void TFormUpdate::transferBroken()
     statusLabel->setText(QStringLiteral("Загрузка прервана. Отсутствует подключение к сети Internet."));
 }
 
-void TFormUpdate::cancelClick()
+void TFormUpdate::askCancelDownload()
 {
     if (confirm(QStringLiteral("Отменить загрузку?"), this))
         reject();

@@ -27,7 +27,7 @@ public:
     void transferBroken();
 
 private:
-    void cancelClick();
+    void askCancelDownload();
 };
 
 } // namespace norva

@@ -4,15 +4,17 @@
 #include "app/termination.h"
 #include "app/ribbon.h"
 #include "app/shellcommands.h"
+#include "orgs/burialfields.h"
 #include "orgs/orgscontroller.h"
+#include "orgs/yearscontroller.h"
 #include "orgs/tformchooseorg.h"
 #include "report/core/supervisoryoffice.h"
 #include "report/reportcommands.h"
+#include "report/tformchooserpn.h"
 #include "store/tdm.h"
 #include "tables/annualbuild.h"
 #include "tables/annualtable.h"
 #include "tables/quarterlytable.h"
-#include "tables/wastetables.h"
 
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
@@ -49,29 +51,37 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     buildRibbon();
     buildPages();
 
-    OrgsControls c;
+    YearsControls c;
     c.window = this;
-    c.orgPage = pages->widget(0);
     c.yearPage = pages->widget(1);
     c.sBB_Edit = sBB_Edit;
-    c.b_addYear = b_addYear;
     c.b_delYear = b_delYear;
     c.sB_changeYear = sB_changeYear;
-    c.sBB_YearEdit = sBB_YearEdit;
-    c.b_addGarbage = b_addGarbage;
-    c.b_delGarbage = b_delGarbage;
+    c.b_addWaste = b_addGarbage;
+    c.b_delWaste = b_delGarbage;
     c.sRB_exportToExcel = sRB_exportToExcel;
     c.sRB_ImportFromXML = sRB_ImportFromXML;
-    c.DBNumberEditEhNumber = DBNumberEditEhNumber;
-    c.DBNumberEditEhNumberNotStandart = DBNumberEditEhNumberNotStandart;
-    c.DBNumberEditEhAreaOfBurial = DBNumberEditEhAreaOfBurial;
+    c.burialNumber = DBNumberEditEhNumber;
+    c.burialNumberNotStandard = DBNumberEditEhNumberNotStandart;
+    c.burialArea = DBNumberEditEhAreaOfBurial;
     c.sL_currentYear = sL_currentYear;
-    m_orgs = new OrgsController(m_dm, *this, c, *m_offices, this);
+    m_years = new YearsController(m_dm, m_context, c, this);
+    const SupervisoryOfficeDirectory *offices = m_offices.get();
+    m_years->setOfficePicker([offices](const QString &current, QWidget *owner) -> std::optional<QString> {
+        TFormChooseRpn picker(*offices, owner);
+        if (!picker.chooseOffice(current))
+            return std::nullopt;
+        return picker.selectedShortName();
+    });
+    m_orgs = new OrgsController(m_dm, m_context, *m_years, this, pages->widget(0), this);
+    connect(m_orgs, &OrgsController::statusText, this, &TMF::setStatusText);
+    connect(m_orgs, &OrgsController::organisationCaption, this, &TMF::setOrganisationCaption);
+    connect(m_years, &YearsController::statusText, this, &TMF::setStatusText);
     connect(sBB_Edit, &QToolButton::clicked, m_orgs, &OrgsController::editOrg);
-    connect(b_addYear, &QToolButton::clicked, m_orgs, &OrgsController::addYear);
-    connect(b_delYear, &QToolButton::clicked, m_orgs, &OrgsController::deleteYear);
-    connect(sB_changeYear, &QToolButton::clicked, m_orgs, &OrgsController::chooseYear);
-    connect(sBB_YearEdit, &QToolButton::clicked, m_orgs, &OrgsController::editYear);
+    connect(b_addYear, &QToolButton::clicked, m_years, &YearsController::addYear);
+    connect(b_delYear, &QToolButton::clicked, m_years, &YearsController::deleteYear);
+    connect(sB_changeYear, &QToolButton::clicked, m_years, &YearsController::chooseYear);
+    connect(sBB_YearEdit, &QToolButton::clicked, m_years, &YearsController::editYear);
 
     m_annual = new AnnualTable(m_dm, m_context, annualGrid, pages->widget(3));
     m_annual->setObjectName(QStringLiteral("annualTable"));
@@ -85,7 +95,10 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     quarterlyLayout->addWidget(m_quarterly);
     m_annual->setTraceLog(&log);
     m_quarterly->setTraceLog(&log);
-    m_orgs->setTableLoaders(new WasteTables(m_annual, m_quarterly, this));
+    connect(m_years, &YearsController::yearChanged, m_annual, &AnnualTable::loadTable2TP);
+    connect(m_years, &YearsController::yearChanged, m_quarterly, &QuarterlyTable::loadTable2TPQ);
+    connect(m_years, &YearsController::tablesClosed, m_annual, &AnnualTable::closeTables);
+    connect(m_years, &YearsController::tablesClosed, m_quarterly, &QuarterlyTable::closeTables);
     connect(sSB_addGarbageQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::addWaste);
     connect(sSB_delGarbageQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::deleteCurrentRow);
     connect(sSB_clearTableQ, &QToolButton::clicked, m_quarterly, &QuarterlyTable::clearTable);
@@ -111,7 +124,7 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     sRB_ImportFromNorvalink->hide();
     sSB_MakeTable2TP_1->hide();
     sBB_Edit->setEnabled(true);
-    setBurialFieldsEnabled(false);
+    m_years->burialFields()->setEnabled(false);
     pages->setCurrentIndex(0);
     ribbon->setCurrentTab(1);
 
@@ -329,16 +342,6 @@ void TMF::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TMF::clearOrgInfo()
-{
-    m_orgs->clearOrgInfo();
-}
-
-void TMF::setBurialFieldsEnabled(bool on)
-{
-    m_orgs->setBurialFieldsEnabled(on);
-}
-
 void TMF::reveal()
 {
     m_revealed = true;
@@ -356,11 +359,10 @@ void TMF::setStatusText(const QString &text)
     statusMessage->setText(text);
 }
 
-void TMF::loadOrg() { m_orgs->loadOrg(); }
-void TMF::showOrgCodes() { m_orgs->showOrgCodes(); }
-void TMF::loadOrgYears() { m_orgs->loadOrgYears(); }
-void TMF::setYearKey(const QVariant &yearId) { m_orgs->setYearKey(yearId); }
-void TMF::setCurrentYear() { m_orgs->setCurrentYear(); }
-void TMF::closeTables() { m_orgs->closeTables(); }
+void TMF::closeTables()
+{
+    m_annual->closeTables();
+    m_quarterly->closeTables();
+}
 
 } // namespace norva

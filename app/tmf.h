@@ -2,7 +2,6 @@
 
 #include "common/applog.h"
 #include "tables/core/gridoptions.h"
-#include "orgs/mainwindowport.h"
 #include "common/workcontext.h"
 
 #include <QMainWindow>
@@ -21,6 +20,7 @@ class AnnualBuild;
 class AnnualTable;
 class QuarterlyTable;
 class OrgsController;
+class YearsController;
 class Ribbon;
 class ShellCommands;
 class SupervisoryOfficeDirectory;
@@ -28,7 +28,7 @@ class TDM;
 class TFormChooseOrg;
 
 /// The main window: ribbon, central pages, status bar and the work context.
-class TMF : public QMainWindow, public MainWindowPort
+class TMF : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -41,34 +41,31 @@ public:
     TDM &dm() { return m_dm; }
     ShellCommands *shell() const { return m_shell; }
     OrgsController *orgs() const { return m_orgs; }
+    YearsController *years() const { return m_years; }
     AnnualTable *annualTable() const { return m_annual; }
     QuarterlyTable *quarterlyTable() const { return m_quarterly; }
     AnnualBuild *annualBuild() const { return m_build; }
-    const SupervisoryOfficeDirectory &offices() const { return *m_offices; }
     /// Shows the organisation manager for the first time (before the event loop).
     void doFirstShow();
 
     /// Skips the exit question (the run is ending anyway).
     void setClosingUnasked(bool on) { m_closingUnasked = on; }
 
-    // MainWindowPort
-    WorkContext &context() override { return m_context; }
-    QString executableVersion() const override { return m_executableVersion; }
-    void setExecutableVersion(const QString &version) override { m_executableVersion = version; }
+    WorkContext &context() { return m_context; }
+    QString executableVersion() const { return m_executableVersion; }
+    void setExecutableVersion(const QString &version) { m_executableVersion = version; }
     QString catalogueVersion() const { return m_catalogueVersion; }
-    void setCatalogueVersion(const QString &version) override { m_catalogueVersion = version; }
-    void clearOrgInfo() override;
-    void setBurialFieldsEnabled(bool on) override;
-    bool isRevealed() const override { return m_revealed; }
-    void reveal() override;
-    void setOrganisationCaption(const QString &name) override;
-    void setStatusText(const QString &text) override;
-    void loadOrg() override;
-    void showOrgCodes() override;
-    void loadOrgYears() override;
-    void setYearKey(const QVariant &yearId) override;
-    void setCurrentYear() override;
-    void closeTables() override;
+    void setCatalogueVersion(const QString &version) { m_catalogueVersion = version; }
+    /// True once the first choice of an organisation has shown the window.
+    bool isRevealed() const { return m_revealed; }
+    /// Maximises the window and makes it opaque.
+    void reveal();
+    /// "Norvalink Форма 2-ТП (отходы) - [" + name + "]".
+    void setOrganisationCaption(const QString &name);
+    /// Text of the status bar's message panel.
+    void setStatusText(const QString &text);
+    /// Closes every dataset behind the waste tables.
+    void closeTables();
 
     AppLog log;
     bool EnableChangeNotZero = false;
@@ -131,6 +128,7 @@ private:
     TFormChooseOrg *m_chooser = nullptr;
     ShellCommands *m_shell = nullptr;
     OrgsController *m_orgs = nullptr;
+    YearsController *m_years = nullptr;
     AnnualTable *m_annual = nullptr;
     QuarterlyTable *m_quarterly = nullptr;
     AnnualBuild *m_build = nullptr;

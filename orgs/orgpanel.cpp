@@ -2,7 +2,6 @@
 
 #include "orgs/datefield.h"
 #include "widgets/readonlylook.h"
-#include "store/database.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QSqlRecord>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -226,33 +224,6 @@ OrgRequisites OrgPanel::requisites() const
     r.okogu = EditOKOGU->text();
     r.okopf = EditOKOPF->text();
     r.okfs = EditOKFS->text();
-    return r;
-}
-
-OrgRequisites orgRequisitesFromRecord(const QSqlRecord &rec)
-{
-    auto text = [&rec](const char *field) { return textOf(rec.value(QLatin1String(field))); };
-    OrgRequisites r;
-    r.name = text("NAME");
-    r.sname = text("SNAME");
-    r.inn = text("INN");
-    r.kpp = text("KPP");
-    r.index = text("ADDJ_INDEX");
-    r.address = text("ADDRESS");
-    r.street = text("ADDJ_STREET");
-    r.director = text("DIRECTOR");
-    r.phone = text("PHONENUMBER");
-    r.scale = rec.value(QStringLiteral("ORG_SCALE")).toInt(); // NULL reads as 0
-    r.regDate = rec.value(QStringLiteral("REG_DATE")).toDate();
-    r.individ = rec.value(QStringLiteral("FINDIVID")).toInt() != 0;
-    r.sepDiv = rec.value(QStringLiteral("SEP_DIV")).toInt() != 0;
-    r.okpo = text("OKPO");
-    r.okved = text("OKVED");
-    r.okonh = text("OKONH");
-    r.okato = text("OKATO");
-    r.okogu = text("OKOGU");
-    r.okopf = text("OKOPF");
-    r.okfs = text("OKFS");
     return r;
 }
 

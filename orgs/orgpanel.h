@@ -8,7 +8,6 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
-class QSqlRecord;
 class QToolButton;
 
 namespace norva {
@@ -66,9 +65,5 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
-
-/// The requisites of an ORGANIZATIONS row; NULL texts read as empty, a NULL
-/// ORG_SCALE as 0, a NULL REG_DATE as a null date.
-OrgRequisites orgRequisitesFromRecord(const QSqlRecord &record);
 
 } // namespace norva

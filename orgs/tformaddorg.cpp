@@ -1,20 +1,19 @@
 #include "orgs/tformaddorg.h"
 
-#include "orgs/mainwindowport.h"
 #include "orgs/tformchooseorg.h"
+#include "store/orgrepository.h"
 #include "store/tdm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace norva {
 
-TFormAddOrg::TFormAddOrg(TDM &dm, MainWindowPort &main, TFormChooseOrg &chooser, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_main(main), m_chooser(chooser)
+TFormAddOrg::TFormAddOrg(TDM &dm, TFormChooseOrg &chooser, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_chooser(chooser)
 {
     setWindowTitle(QStringLiteral("Добавление новой организации"));
     setModal(true);
@@ -37,32 +36,24 @@ TFormAddOrg::TFormAddOrg(TDM &dm, MainWindowPort &main, TFormChooseOrg &chooser,
     layout->addLayout(buttons);
     resize(460, height());
 
-    connect(b_applyAddOrg, &QPushButton::clicked, this, &TFormAddOrg::b_applyAddOrgClick);
-    connect(b_cancelAddOrg, &QPushButton::clicked, this, &TFormAddOrg::b_cancelAddOrgClick);
+    connect(b_applyAddOrg, &QPushButton::clicked, this, &TFormAddOrg::addOrg);
+    connect(b_cancelAddOrg, &QPushButton::clicked, this, &TFormAddOrg::cancel);
 }
 
-void TFormAddOrg::b_applyAddOrgClick()
+void TFormAddOrg::addOrg()
 {
     const QString name = EditNameNewOrg->text();
     if (name.isEmpty())
         return;
-    m_dm.ConnectionData.exec(QStringLiteral("INSERT INTO Organizations(Name) values(?)"), {name});
+    const QVariant id = OrgRepository(m_dm.ConnectionData).add(name);
     m_dm.DataSetOrg.reopen(m_chooser.key());
-
-    QVariant id;
-    {
-        QSqlQuery q = m_dm.ConnectionData.exec(
-            QStringLiteral("SELECT \"_ID_ORG\" FROM Organizations WHERE Name=?"), {name});
-        while (q.next())
-            id = q.value(0);
-    }
     m_chooser.setKey(id);
     EditNameNewOrg->clear();
-    m_main.setStatusText(QStringLiteral("Организация добавлена"));
+    emit statusText(QStringLiteral("Организация добавлена"));
     accept();
 }
 
-void TFormAddOrg::b_cancelAddOrgClick()
+void TFormAddOrg::cancel()
 {
     EditNameNewOrg->clear();
     reject();

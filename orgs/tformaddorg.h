@@ -7,7 +7,6 @@ class QPushButton;
 
 namespace norva {
 
-class MainWindowPort;
 class TDM;
 class TFormChooseOrg;
 
@@ -16,18 +15,23 @@ class TFormAddOrg : public QDialog
 {
     Q_OBJECT
 public:
-    TFormAddOrg(TDM &dm, MainWindowPort &main, TFormChooseOrg &chooser, QWidget *parent = nullptr);
+    TFormAddOrg(TDM &dm, TFormChooseOrg &chooser, QWidget *parent = nullptr);
 
     QLineEdit *EditNameNewOrg = nullptr;
     QPushButton *b_applyAddOrg = nullptr;
     QPushButton *b_cancelAddOrg = nullptr;
 
-    void b_applyAddOrgClick();
-    void b_cancelAddOrgClick();
+    /// Adds the typed name (an empty one is ignored) and highlights it in the register.
+    void addOrg();
+    /// Empties the name and closes.
+    void cancel();
+
+signals:
+    /// Text for the status bar.
+    void statusText(const QString &text);
 
 private:
     TDM &m_dm;
-    MainWindowPort &m_main;
     TFormChooseOrg &m_chooser;
 };
 

@@ -1,9 +1,8 @@
 #include "orgs/tformchooseorg.h"
 
-#include "orgs/mainwindowport.h"
 #include "common/messages.h"
 #include "orgs/tformaddorg.h"
-#include "store/opener.h"
+#include "store/orgrepository.h"
 #include "store/tdm.h"
 
 #include <QCloseEvent>
@@ -12,13 +11,12 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace norva {
 
-TFormChooseOrg::TFormChooseOrg(TDM &dm, MainWindowPort &main, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_main(main)
+TFormChooseOrg::TFormChooseOrg(TDM &dm, QWidget *parent)
+    : QDialog(parent), m_dm(dm)
 {
     setWindowTitle(QStringLiteral("Norvalink 2-ТП - Менеджер организаций"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -96,8 +94,8 @@ TFormChooseOrg::TFormChooseOrg(TDM &dm, MainWindowPort &main, QWidget *parent)
         if (m_addDialog)
             m_addDialog->exec();
     });
-    connect(b_delOrgName, &QPushButton::clicked, this, &TFormChooseOrg::b_delOrgNameClick);
-    connect(sBB_close, &QPushButton::clicked, this, &TFormChooseOrg::sBB_closeClick);
+    connect(b_delOrgName, &QPushButton::clicked, this, &TFormChooseOrg::deleteOrg);
+    connect(sBB_close, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void TFormChooseOrg::setButtonsEnabled(bool on)
@@ -107,60 +105,12 @@ void TFormChooseOrg::setButtonsEnabled(bool on)
     b_delOrgName->setEnabled(on);
 }
 
-void TFormChooseOrg::connectToBase()
-{
-    BaseOpener opener(m_dm);
-    m_dm.DataSetOrg.close();
-    const OpenResult r = opener.open();
-    emit engineLoaded();
-    switch (r.status) {
-    case OpenResult::Status::ConnectFailed:
-        showError(QStringLiteral("Не удалось установить соединение с базой данных. "
-                                 "Проверьте правильность имени и типа файла."),
-                  this, r.cause);
-        return;
-    case OpenResult::Status::UpgradeFailed:
-    case OpenResult::Status::RegistryFailed:
-    case OpenResult::Status::CheckFailed:
-        // The engine's text in a plain error box, as for any database error.
-        showError(r.cause);
-        return;
-    case OpenResult::Status::NotConnected:
-        setButtonsEnabled(false);
-        return;
-    default:
-        break;
-    }
-    if (!r.executableVersion.isEmpty())
-        m_main.setExecutableVersion(r.executableVersion);
-    switch (r.status) {
-    case OpenResult::Status::WorkTableMissing:
-        showError(QStringLiteral("В рабочей базе данных отсутствует одна или несколько необходимых таблиц."), this);
-        return;
-    case OpenResult::Status::ServiceTableMissing:
-        showError(QStringLiteral("В сервисной базе данных отсутствует одна или несколько необходимых таблиц."), this);
-        return;
-    default:
-        break;
-    }
-    setButtonsEnabled(true);
-    m_main.clearOrgInfo();
-    m_main.setBurialFieldsEnabled(true);
-    m_dm.openOrgList();
-    m_dm.DataSetOrg.setCurrentRow(0);
-    m_main.setCatalogueVersion(r.catalogueVersion);
-    if (m_dm.DataSetOrg.hasCurrent())
-        setKey(m_dm.DataSetOrg.currentKey());
-    if (!m_dm.DataSetGarb.isOpen())
-        m_dm.DataSetGarb.open(m_main.context().orgId);
-}
-
 void TFormChooseOrg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_notYetShown) {
         m_notYetShown = false;
-        connectToBase();
+        emit firstShown();
         raise();
         activateWindow();
     }
@@ -196,64 +146,34 @@ void TFormChooseOrg::chooseOrg()
     if (!m_dm.DataSetOrg.hasCurrent())
         return;
     m_choosing = true;
-    m_main.loadOrg();
-    m_main.showOrgCodes();
-    m_main.loadOrgYears();
-    const int last = m_dm.DataSetOrgYears.rowCount() - 1;
-    m_dm.DataSetOrgYears.setCurrentRow(last);
-    m_main.setYearKey(last >= 0 ? m_dm.DataSetOrgYears.keyAt(last) : QVariant());
-    m_main.setCurrentYear();
+    emit orgChosen();
     hide();
-    m_main.setOrganisationCaption(textOf(m_dm.DataSetOrg.value(QStringLiteral("NAME"))));
-    if (!m_main.isRevealed())
-        m_main.reveal();
+    m_chosen = true;
+    emit choiceMade(textOf(m_dm.DataSetOrg.value(QStringLiteral("NAME"))));
     m_choosing = false;
     close();
 }
 
-void TFormChooseOrg::b_delOrgNameClick()
+void TFormChooseOrg::deleteOrg()
 {
     if (!m_dm.DataSetOrg.hasCurrent())
         return;
     if (!confirm(QStringLiteral("Вы действительно хотите удалить выбранную организацию?"), this))
         return;
     const QVariant id = m_dm.DataSetOrg.currentKey();
-    m_main.closeTables();
-
-    // The cascade runs as one unit: a failure half-way deletes nothing.
-    Database &db = m_dm.ConnectionData;
-    {
-        Transaction tx(db);
-        QList<QVariant> years;
-        {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM Years WHERE ID_Org=?"), {id});
-            while (q.next())
-                years << q.value(QStringLiteral("_ID_YEAR"));
-        }
-        db.exec(QStringLiteral("DELETE FROM \"2TP\" WHERE ID_Org=?"), {id});
-        db.exec(QStringLiteral("DELETE FROM \"2TP_QUARTERS\" WHERE ID_Org=?"), {id});
-        for (const QVariant &y : years)
-            db.exec(QStringLiteral("DELETE FROM ObjectsNV WHERE ID_Year=?"), {y});
-        db.exec(QStringLiteral("DELETE FROM Years WHERE ID_Org=?"), {id});
-        db.exec(QStringLiteral("DELETE FROM Organizations WHERE \"_ID_ORG\"=?"), {id});
-        tx.commit();
-    }
+    emit orgDeleting();
+    OrgRepository(m_dm.ConnectionData).remove(id);
     // The list follows only what was committed: the next organisation, or the
     // previous one when the last was deleted.
     const int row = m_dm.DataSetOrg.currentRow();
     m_dm.DataSetOrg.reopen();
     m_dm.DataSetOrg.setCurrentRow(qMin(row, m_dm.DataSetOrg.rowCount() - 1));
-    m_main.clearOrgInfo();
+    emit orgCleared();
     if (m_dm.DataSetOrg.hasCurrent())
         setKey(m_dm.DataSetOrg.currentKey());
     else
         m_key = QVariant();
-    m_main.setStatusText(QStringLiteral("Организация удалена"));
-}
-
-void TFormChooseOrg::sBB_closeClick()
-{
-    close();
+    emit statusText(QStringLiteral("Организация удалена"));
 }
 
 void TFormChooseOrg::reject()
@@ -263,7 +183,7 @@ void TFormChooseOrg::reject()
 
 void TFormChooseOrg::closeEvent(QCloseEvent *event)
 {
-    if (!m_main.isRevealed()
+    if (!m_chosen
         || (m_dm.DataSetOrg.isOpen() && m_dm.DataSetOrg.rowCount() == 0)) {
         event->accept();
         QDialog::done(QDialog::Rejected);

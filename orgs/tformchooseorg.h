@@ -8,23 +8,22 @@ class QPushButton;
 
 namespace norva {
 
-class MainWindowPort;
 class TDM;
 class TFormAddOrg;
 
-/// The organisation manager: the register of organisations. Its first
-/// showing opens the databases.
+/// The organisation manager: lists the register of organisations, adds,
+/// deletes and chooses one.
 class TFormChooseOrg : public QDialog
 {
     Q_OBJECT
 public:
-    TFormChooseOrg(TDM &dm, MainWindowPort &main, QWidget *parent = nullptr);
+    TFormChooseOrg(TDM &dm, QWidget *parent = nullptr);
 
     void setAddDialog(TFormAddOrg *dialog) { m_addDialog = dialog; }
 
-    /// Opens and checks both databases; runs once, on the first showing.
-    void connectToBase();
     bool notYetShown() const { return m_notYetShown; }
+    /// Enables or disables "Выбрать", "Добавить организацию" and "Удалить организацию".
+    void setButtonsEnabled(bool on);
 
     /// Makes the highlighted organisation current.
     void chooseOrg();
@@ -43,13 +42,22 @@ public:
     QPushButton *b_delOrgName = nullptr;
     QPushButton *sBB_close = nullptr;
 
-    /// Runs the organisation's dependent statements and the delete itself.
-    void b_delOrgNameClick();
-    void sBB_closeClick();
+    /// Deletes the highlighted organisation with its years and tables, after asking.
+    void deleteOrg();
 
 signals:
-    /// The engine has been loaded (it installs signal handlers of its own).
-    void engineLoaded();
+    /// The first showing has begun (the databases are opened then).
+    void firstShown();
+    /// The highlighted organisation was chosen: load it (the manager is still shown).
+    void orgChosen();
+    /// The manager has hidden after a choice of the organisation \a name.
+    void choiceMade(const QString &name);
+    /// An organisation is about to be deleted: its tables must let go of it.
+    void orgDeleting();
+    /// The current organisation is no longer valid (one was deleted).
+    void orgCleared();
+    /// Text for the status bar.
+    void statusText(const QString &text);
     /// Closed before any organisation was chosen, or with an empty register: the run ends.
     void closedWithoutChoice();
 
@@ -60,14 +68,13 @@ protected:
 
 private:
     void syncViewToCursor(int row);
-    void setButtonsEnabled(bool on);
 
     TDM &m_dm;
-    MainWindowPort &m_main;
     TFormAddOrg *m_addDialog = nullptr;
     QVariant m_key;
     bool m_notYetShown = true;
     bool m_choosing = false;
+    bool m_chosen = false; ///< an organisation has been chosen in this run
 };
 
 } // namespace norva

@@ -8,19 +8,10 @@
 
 namespace norva {
 
-TFormChooseYear::TFormChooseYear(QWidget *parent) : QDialog(parent)
+TFormChooseYear::TFormChooseYear(QWidget *parent)
+    : YearListDialog(QStringLiteral("Выберите год"), QStringLiteral("Выбрать"), QStringLiteral("sB_choose"), parent)
 {
-    setWindowTitle(QStringLiteral("Выберите год"));
-    setModal(true);
-
-    DBLookupListYears = new YearsListView(this);
-    DBLookupListYears->setObjectName(QStringLiteral("DBLookupListYears"));
-    sB_choose = new QPushButton(QStringLiteral("Выбрать"), this);
-    sB_choose->setObjectName(QStringLiteral("sB_choose"));
-    sB_choose->setDefault(true);
-    sB_cancel = new QPushButton(QStringLiteral("Закрыть"), this);
-    sB_cancel->setObjectName(QStringLiteral("sB_cancel"));
-
+    sB_choose = actionButton();
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(sB_choose);
     buttons->addWidget(sB_cancel);
@@ -29,12 +20,7 @@ TFormChooseYear::TFormChooseYear(QWidget *parent) : QDialog(parent)
     top->addLayout(buttons);
     resize(260, 300);
 
-    connect(sB_cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFormChooseYear::setYears(KeyedListModel *years)
-{
-    DBLookupListYears->setYears(years);
+    connect(DBLookupListYears, &QAbstractItemView::doubleClicked, this, &YearListDialog::actionRequested);
 }
 
 } // namespace norva

@@ -11,21 +11,14 @@
 
 namespace norva {
 
-TFormDeleteYear::TFormDeleteYear(QWidget *parent) : QDialog(parent)
+TFormDeleteYear::TFormDeleteYear(QWidget *parent)
+    : YearListDialog(QStringLiteral("Удаление года отчетности"), QStringLiteral("Удалить"), QStringLiteral("sB_delete"),
+                     parent)
 {
-    setWindowTitle(QStringLiteral("Удаление года отчетности"));
-    setModal(true);
-
-    DBLookupListYears = new YearsListView(this);
-    DBLookupListYears->setObjectName(QStringLiteral("DBLookupListYears"));
+    sB_delete = actionButton();
     auto *picture = new QLabel(this);
     picture->setPixmap(style()->standardIcon(QStyle::SP_TrashIcon).pixmap(48, 48));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    sB_delete = new QPushButton(QStringLiteral("Удалить"), this);
-    sB_delete->setObjectName(QStringLiteral("sB_delete"));
-    sB_delete->setDefault(true);
-    sB_cancel = new QPushButton(QStringLiteral("Закрыть"), this);
-    sB_cancel->setObjectName(QStringLiteral("sB_cancel"));
 
     auto *body = new QHBoxLayout;
     body->addWidget(picture);
@@ -39,14 +32,13 @@ TFormDeleteYear::TFormDeleteYear(QWidget *parent) : QDialog(parent)
     top->addLayout(buttons);
     resize(320, 300);
 
-    connect(sB_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBLookupListYears, &YearsListView::keyChosen, this, &TFormDeleteYear::updateDeleteButton);
     connect(DBLookupListYears, &QAbstractItemView::doubleClicked, this, &TFormDeleteYear::updateDeleteButton);
 }
 
 void TFormDeleteYear::setYears(KeyedListModel *years)
 {
-    DBLookupListYears->setYears(years);
+    YearListDialog::setYears(years);
     connect(years, &KeyedListModel::currentChanged, this, &TFormDeleteYear::updateDeleteButton);
 }
 

@@ -1,30 +1,22 @@
 #pragma once
 
-#include <QDialog>
-
-class QPushButton;
+#include "orgs/yearlistdialog.h"
 
 namespace norva {
 
-class KeyedListModel;
-class YearsListView;
-
-/// "Удаление года отчетности": the owner connects "Удалить" and restores the
-/// key when the dialog is rejected.
-class TFormDeleteYear : public QDialog
+/// "Удаление года отчетности": "Удалить" is enabled while the list has a key.
+class TFormDeleteYear : public YearListDialog
 {
     Q_OBJECT
 public:
     explicit TFormDeleteYear(QWidget *parent = nullptr);
 
     /// Shows the years list \a years; every movement of its cursor updates "Удалить".
-    void setYears(KeyedListModel *years);
+    void setYears(KeyedListModel *years) override;
     /// Enables "Удалить" when the list's key is not empty.
     void updateDeleteButton();
 
-    YearsListView *DBLookupListYears = nullptr;
     QPushButton *sB_delete = nullptr;
-    QPushButton *sB_cancel = nullptr;
 };
 
 } // namespace norva

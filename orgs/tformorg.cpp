@@ -1,9 +1,9 @@
 #include "orgs/tformorg.h"
 
-#include "orgs/mainwindowport.h"
 #include "common/messages.h"
 #include "orgs/orgpanel.h"
 #include "orgs/tformokatopick.h"
+#include "store/orgrepository.h"
 #include "store/tdm.h"
 
 #include <QHBoxLayout>
@@ -13,8 +13,8 @@
 
 namespace norva {
 
-TFormOrg::TFormOrg(TDM &dm, MainWindowPort &main, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_main(main)
+TFormOrg::TFormOrg(TDM &dm, int orgId, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_orgId(orgId)
 {
     setWindowTitle(QStringLiteral("Данные организации"));
     setModal(true);
@@ -35,7 +35,7 @@ TFormOrg::TFormOrg(TDM &dm, MainWindowPort &main, QWidget *parent)
     layout->addLayout(buttons);
     resize(720, sizeHint().height());
 
-    connect(sb_apply, &QPushButton::clicked, this, &TFormOrg::sb_applyClick);
+    connect(sb_apply, &QPushButton::clicked, this, &TFormOrg::apply);
     connect(sb_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(panel->EditOKATOButton, &QToolButton::clicked, this, &TFormOrg::pickOkato);
 }
@@ -51,7 +51,7 @@ void TFormOrg::pickOkato()
     TFormOKATOPick::pick(m_dm, panel->EditOKATO, this);
 }
 
-void TFormOrg::sb_applyClick()
+void TFormOrg::apply()
 {
     const OrgRequisites r = panel->requisites();
     if (r.nameMissing()) {
@@ -63,8 +63,7 @@ void TFormOrg::sb_applyClick()
         return;
     // A database error leaves the dialog open with the input; the
     // application's handler reports it.
-    m_dm.ConnectionData.exec(r.updateStatement(), r.updateParams(m_main.context().orgId));
-    m_main.setStatusText(QStringLiteral("Данные организации изменены"));
+    OrgRepository(m_dm.ConnectionData).updateRequisites(m_orgId, r);
     accept();
 }
 

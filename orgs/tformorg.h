@@ -6,7 +6,6 @@ class QPushButton;
 
 namespace norva {
 
-class MainWindowPort;
 class OrgPanel;
 class TDM;
 struct OrgRequisites;
@@ -17,7 +16,8 @@ class TFormOrg : public QDialog
 {
     Q_OBJECT
 public:
-    TFormOrg(TDM &dm, MainWindowPort &main, QWidget *parent = nullptr);
+    /// Edits the organisation \a orgId.
+    TFormOrg(TDM &dm, int orgId, QWidget *parent = nullptr);
 
     /// Fills every control, the hidden codes included.
     void fill(const OrgRequisites &r);
@@ -26,14 +26,14 @@ public:
     QPushButton *sb_apply = nullptr;
     QPushButton *sb_cancel = nullptr;
 
-    /// Checks the input, asks about the findings and saves.
-    void sb_applyClick();
+    /// Checks the input, asks about the findings, saves and accepts.
+    void apply();
 
 private:
     void pickOkato();
 
     TDM &m_dm;
-    MainWindowPort &m_main;
+    int m_orgId;
 };
 
 } // namespace norva

@@ -2,8 +2,9 @@
 
 #include "common/messages.h"
 #include "orgs/tformokatopick.h"
-#include "report/tformchooserpn.h"
+#include "store/orgrepository.h"
 #include "store/tdm.h"
+#include "store/yearrepository.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -15,8 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,18 +61,10 @@ void digitsOnly(QLineEdit *e, const QString &pattern)
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
 }
 
-/// Texts are written as texts: an empty field is '' in the row, never NULL.
-QVariant textValue(const QLineEdit *e)
-{
-    const QString t = e->text();
-    return t.isNull() ? QVariant(QString(0, QChar())) : QVariant(t);
-}
-
 } // namespace
 
-TFormOrgYear::TFormOrgYear(TDM &dm, int orgId, int yearId, const SupervisoryOfficeDirectory &offices,
-                           QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_db(dm.ConnectionData), m_orgId(orgId), m_yearId(yearId), m_offices(offices)
+TFormOrgYear::TFormOrgYear(TDM &dm, int orgId, int yearId, OfficePicker pickOffice, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_orgId(orgId), m_yearId(yearId), m_pickOffice(std::move(pickOffice))
 {
     setWindowTitle(QStringLiteral("Данные организации за отчетный период"));
     setModal(true);
@@ -160,11 +151,11 @@ TFormOrgYear::TFormOrgYear(TDM &dm, int orgId, int yearId, const SupervisoryOffi
         m_dateChosen = true;
         showDateState();
     });
-    connect(sB_fillYearFromOrg, &QPushButton::clicked, this, &TFormOrgYear::sB_fillYearFromOrgClick);
-    connect(sb_apply, &QPushButton::clicked, this, &TFormOrgYear::sb_applyClick);
+    connect(sB_fillYearFromOrg, &QPushButton::clicked, this, &TFormOrgYear::fillFromOrg);
+    connect(sb_apply, &QPushButton::clicked, this, &TFormOrgYear::apply);
     connect(sb_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(sB_chooseRpn, &QToolButton::clicked, this, &TFormOrgYear::sB_chooseRpnClick);
-    connect(sB_chooseOKATO, &QToolButton::clicked, this, &TFormOrgYear::sB_chooseOKATOClick);
+    connect(sB_chooseRpn, &QToolButton::clicked, this, &TFormOrgYear::chooseOffice);
+    connect(sB_chooseOKATO, &QToolButton::clicked, this, &TFormOrgYear::chooseOkato);
     setDocumentDate(QDate());
 }
 
@@ -187,62 +178,57 @@ void TFormOrgYear::showDateState()
 
 void TFormOrgYear::load()
 {
-    {
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM Organizations WHERE \"_ID_ORG\"=?"), {m_orgId});
-        if (q.next()) {
-            OrgYearNameEdit->setText(textOf(q.value(QStringLiteral("NAME"))));
-            OrgYearSNameEdit->setText(textOf(q.value(QStringLiteral("SNAME"))));
-            OrgYearInnEdit->setText(textOf(q.value(QStringLiteral("INN"))));
-            OrgYearKppEdit->setText(textOf(q.value(QStringLiteral("KPP"))));
-        }
+    if (const auto org = OrgRepository(m_dm.ConnectionData).requisites(m_orgId)) {
+        OrgYearNameEdit->setText(org->name);
+        OrgYearSNameEdit->setText(org->sname);
+        OrgYearInnEdit->setText(org->inn);
+        OrgYearKppEdit->setText(org->kpp);
     }
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM Years WHERE \"_ID_YEAR\"=?"), {m_yearId});
-    if (!q.next())
+    const auto year = YearRepository(m_dm.ConnectionData).requisites(m_yearId);
+    if (!year)
         return;
-    const QSqlRecord r = q.record();
-    auto text = [&r](const char *column) { return textOf(r.value(QLatin1String(column))); };
-    OrgYearIndexEdit->setText(text("ADDJ_INDEX"));
-    OrgYearAdrEdit->setText(text("ADDRESS"));
-    OrgYearStreetEdit->setText(text("ADDJ_STREET"));
-    OrgYearTelEdit->setText(text("PHONENUMBER"));
-    OrgYearDirEdit->setText(text("DIRECTOR"));
-    OrgYearDocIdEdit->setText(text("EDOC_ID"));
-    OrgYearRpnEdit->setText(text("ROSPRIR"));
-    EditYearOKPO->setText(text("OKPO"));
-    EditYearOKVED->setText(text("OKVED"));
-    EditYearOKATO->setText(text("OKATO"));
-    EditYearOKONH->setText(text("OKONH"));
-    EditYearOKOGU->setText(text("OKOGU"));
-    EditYearOKOPF->setText(text("OKOPF"));
-    EditYearOKFS->setText(text("OKFS"));
-    EditYearCompilPost->setText(text("COMPILEDFORMPOST"));
-    EditYearCompilName->setText(text("COMPILEDFORMNAME"));
-    EditYearCompilPhone->setText(text("COMPILERPHONE"));
-    setDocumentDate(r.value(QStringLiteral("DOCUMENTDATE")).toDate());
+    const YearRequisites &r = *year;
+    OrgYearIndexEdit->setText(r.index);
+    OrgYearAdrEdit->setText(r.address);
+    OrgYearStreetEdit->setText(r.street);
+    OrgYearTelEdit->setText(r.phone);
+    OrgYearDirEdit->setText(r.director);
+    OrgYearDocIdEdit->setText(r.edocId);
+    OrgYearRpnEdit->setText(r.office);
+    EditYearOKPO->setText(r.okpo);
+    EditYearOKVED->setText(r.okved);
+    EditYearOKATO->setText(r.okato);
+    EditYearOKONH->setText(r.okonh);
+    EditYearOKOGU->setText(r.okogu);
+    EditYearOKOPF->setText(r.okopf);
+    EditYearOKFS->setText(r.okfs);
+    EditYearCompilPost->setText(r.compilerPost);
+    EditYearCompilName->setText(r.compilerName);
+    EditYearCompilPhone->setText(r.compilerPhone);
+    setDocumentDate(r.documentDate);
 }
 
-void TFormOrgYear::sB_fillYearFromOrgClick()
+void TFormOrgYear::fillFromOrg()
 {
     if (!confirm(QStringLiteral("При заполнении данных на основе инфомации по организации произойдет замена уже "
                                 "заполненных полей. Продолжить?"),
                  this))
         return;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM Organizations WHERE \"_ID_ORG\"=?"), {m_orgId});
-    if (!q.next())
+    const auto org = OrgRepository(m_dm.ConnectionData).requisites(m_orgId);
+    if (!org)
         return;
-    auto text = [&q](const char *column) { return textOf(q.value(QLatin1String(column))); };
-    OrgYearIndexEdit->setText(text("ADDJ_INDEX"));
-    OrgYearAdrEdit->setText(text("ADDRESS"));
-    OrgYearStreetEdit->setText(text("ADDJ_STREET"));
-    OrgYearTelEdit->setText(text("PHONENUMBER"));
-    OrgYearDirEdit->setText(text("DIRECTOR"));
-    EditYearOKPO->setText(text("OKPO"));
-    EditYearOKVED->setText(text("OKVED"));
-    EditYearOKONH->setText(text("OKONH"));
-    EditYearOKATO->setText(text("OKATO"));
-    EditYearOKOGU->setText(text("OKOGU"));
-    EditYearOKFS->setText(text("OKFS"));
-    EditYearOKOPF->setText(text("OKOPF"));
+    OrgYearIndexEdit->setText(org->index);
+    OrgYearAdrEdit->setText(org->address);
+    OrgYearStreetEdit->setText(org->street);
+    OrgYearTelEdit->setText(org->phone);
+    OrgYearDirEdit->setText(org->director);
+    EditYearOKPO->setText(org->okpo);
+    EditYearOKVED->setText(org->okved);
+    EditYearOKONH->setText(org->okonh);
+    EditYearOKATO->setText(org->okato);
+    EditYearOKOGU->setText(org->okogu);
+    EditYearOKFS->setText(org->okfs);
+    EditYearOKOPF->setText(org->okopf);
 }
 
 QStringList TFormOrgYear::findings() const
@@ -277,57 +263,49 @@ QStringList TFormOrgYear::findings() const
     return f;
 }
 
-void TFormOrgYear::sb_applyClick()
+void TFormOrgYear::apply()
 {
     const QStringList f = findings();
-    if (!f.isEmpty()) {
-        QString text = QStringLiteral("Обнаружены следующие ошибки:\n");
-        for (const QString &line : f)
-            text += line + QLatin1Char('\n');
-        text += QStringLiteral("\nСохранить изменения?");
-        if (!askYesNo(text, this))
-            return;
-    }
-    write();
+    if (!f.isEmpty() && !askYesNo(findingsQuestion(f), this))
+        return;
+    YearRepository(m_dm.ConnectionData).updateRequisites(m_yearId, requisites());
     accept();
 }
 
-void TFormOrgYear::write()
+YearRequisites TFormOrgYear::requisites() const
 {
-    QVariant index(QMetaType::fromType<qlonglong>());
-    const QString indexText = OrgYearIndexEdit->text().trimmed();
-    if (!indexText.isEmpty()) {
-        bool ok = false;
-        const qlonglong v = indexText.toLongLong(&ok);
-        index = ok ? v : 0;
-    }
-    QString sql = QStringLiteral(
-        "UPDATE Years set  address = ?, addj_index = ?, addj_street = ?, phonenumber = ?, director = ?"
-        ", edoc_id = ?, rosprir = ?, okpo = ?, okved = ?, okonh = ?, okato = ?, okogu = ?, okopf = ?, okfs = ?"
-        ", CompiledFormPost = ?, CompiledFormName = ?, CompilerPhone = ?");
-    QVariantList params{textValue(OrgYearAdrEdit), index, textValue(OrgYearStreetEdit), textValue(OrgYearTelEdit),
-                        textValue(OrgYearDirEdit), textValue(OrgYearDocIdEdit), textValue(OrgYearRpnEdit),
-                        textValue(EditYearOKPO), textValue(EditYearOKVED), textValue(EditYearOKONH),
-                        textValue(EditYearOKATO), textValue(EditYearOKOGU), textValue(EditYearOKOPF),
-                        textValue(EditYearOKFS), textValue(EditYearCompilPost), textValue(EditYearCompilName),
-                        textValue(EditYearCompilPhone)};
-    if (m_dateChosen) {
-        sql += QStringLiteral(", DocumentDate= ?");
-        params << sYearDocDate->date();
-    }
-    sql += QStringLiteral(" where \"_ID_YEAR\" = ?");
-    params << m_yearId;
-    m_db.exec(sql, params);
+    YearRequisites r;
+    r.index = OrgYearIndexEdit->text();
+    r.address = OrgYearAdrEdit->text();
+    r.street = OrgYearStreetEdit->text();
+    r.phone = OrgYearTelEdit->text();
+    r.director = OrgYearDirEdit->text();
+    r.edocId = OrgYearDocIdEdit->text();
+    r.office = OrgYearRpnEdit->text();
+    r.okpo = EditYearOKPO->text();
+    r.okved = EditYearOKVED->text();
+    r.okonh = EditYearOKONH->text();
+    r.okato = EditYearOKATO->text();
+    r.okogu = EditYearOKOGU->text();
+    r.okopf = EditYearOKOPF->text();
+    r.okfs = EditYearOKFS->text();
+    r.compilerPost = EditYearCompilPost->text();
+    r.compilerName = EditYearCompilName->text();
+    r.compilerPhone = EditYearCompilPhone->text();
+    if (m_dateChosen)
+        r.documentDate = sYearDocDate->date();
+    return r;
 }
 
-void TFormOrgYear::sB_chooseRpnClick()
+void TFormOrgYear::chooseOffice()
 {
-    TFormChooseRpn picker(m_offices, this);
-    if (picker.chooseOffice(OrgYearRpnEdit->text()))
-        OrgYearRpnEdit->setText(picker.selectedShortName());
+    if (!m_pickOffice)
+        return;
+    if (const auto name = m_pickOffice(OrgYearRpnEdit->text(), this))
+        OrgYearRpnEdit->setText(*name);
 }
 
-void TFormOrgYear::sB_chooseOKATOClick()
+void TFormOrgYear::chooseOkato()
 {
     TFormOKATOPick::pick(m_dm, EditYearOKATO, this);
 }
@@ -335,7 +313,7 @@ void TFormOrgYear::sB_chooseOKATOClick()
 bool TFormOrgYear::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EditYearOKATO && event->type() == QEvent::MouseButtonDblClick) {
-        sB_chooseOKATOClick();
+        chooseOkato();
         return true;
     }
     return QDialog::eventFilter(watched, event);

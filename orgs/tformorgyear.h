@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
+#include <optional>
 
 class QDateEdit;
 class QGroupBox;
@@ -11,9 +13,12 @@ class QToolButton;
 
 namespace norva {
 
-class Database;
-class SupervisoryOfficeDirectory;
 class TDM;
+struct YearRequisites;
+
+/// Picks a supervisory office over \a owner, starting at \a current; returns
+/// the chosen short name, none when the choice was cancelled.
+using OfficePicker = std::function<std::optional<QString>(const QString &current, QWidget *owner)>;
 
 /// "Данные организации за отчетный период": the requisites of one year.
 /// Created for one edit; "Применить" writes the year row and accepts.
@@ -26,8 +31,7 @@ class TFormOrgYear : public QDialog
 {
     Q_OBJECT
 public:
-    TFormOrgYear(TDM &dm, int orgId, int yearId, const SupervisoryOfficeDirectory &offices,
-                 QWidget *parent = nullptr);
+    TFormOrgYear(TDM &dm, int orgId, int yearId, OfficePicker pickOffice, QWidget *parent = nullptr);
 
     /// Fills the header from the organisation and everything else from the year row.
     void load();
@@ -40,10 +44,14 @@ public:
     /// The gaps "Применить" reports, in their fixed order.
     QStringList findings() const;
 
-    void sB_fillYearFromOrgClick();
-    void sb_applyClick();
-    void sB_chooseRpnClick();
-    void sB_chooseOKATOClick();
+    /// Replaces the address, head and codes with the organisation's, after asking.
+    void fillFromOrg();
+    /// Reports the findings, asks, writes the year row and accepts.
+    void apply();
+    /// Picks the supervisory office.
+    void chooseOffice();
+    /// Picks the OKATO code.
+    void chooseOkato();
 
     QLineEdit *OrgYearNameEdit = nullptr;
     QLineEdit *OrgYearSNameEdit = nullptr;
@@ -80,14 +88,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void write();
+    YearRequisites requisites() const;
     void showDateState();
 
     TDM &m_dm;
-    Database &m_db; ///< the work database of m_dm
     int m_orgId;
     int m_yearId;
-    const SupervisoryOfficeDirectory &m_offices;
+    OfficePicker m_pickOffice;
     bool m_dateChosen = false;
     bool m_settingDate = false;
 };

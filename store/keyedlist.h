@@ -24,7 +24,6 @@ public:
     void reopen(const QVariant &key = QVariant());
     void close();
     bool isOpen() const { return m_open; }
-    QString statement() const { return m_sql; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -6,16 +6,6 @@ namespace norva {
 
 const QString kOrgNameMissing = QStringLiteral("Поле {Наименование организации} не может быть пустым.");
 
-namespace {
-
-// The driver writes a null QString as NULL; the columns get '' for an empty text.
-QVariant text(const QString &s)
-{
-    return s.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(s);
-}
-
-} // namespace
-
 bool OrgRequisites::nameMissing() const
 {
     return name.trimmed().isEmpty();
@@ -37,55 +27,6 @@ QStringList OrgRequisites::findings() const
     if (street.trimmed().isEmpty())
         f << QStringLiteral("Поле {Улица}: не заполнено");
     return f;
-}
-
-QString OrgRequisites::updateStatement() const
-{
-    QString sql = QStringLiteral("update \"ORGANIZATIONS\" set \n"
-                                 "  name = ?\n"
-                                 ", sname = ?\n"
-                                 ", inn = ?\n"
-                                 ", kpp = ?\n"
-                                 ", addj_index = ?\n"
-                                 ", address = ?\n"
-                                 ", addj_street = ?\n"
-                                 ", director = ?\n"
-                                 ", phonenumber = ?\n"
-                                 ", org_scale = ?\n");
-    if (regDate.isValid())
-        sql += QStringLiteral(", reg_date= ?\n");
-    sql += QStringLiteral(", findivid = ?\n"
-                          ", sep_div = ?\n"
-                          ", okpo = ?\n"
-                          ", okved = ?\n"
-                          ", okonh = ?\n"
-                          ", okato = ?\n"
-                          ", okogu = ?\n"
-                          ", okopf = ?\n"
-                          ", okfs = ?\n"
-                          "where \"_ID_ORG\" = ?");
-    return sql;
-}
-
-QVariantList OrgRequisites::updateParams(int orgId) const
-{
-    QVariantList p{text(name), text(sname), text(inn), text(kpp), indexValue(index),
-                   text(address), text(street), text(director), text(phone), scale};
-    if (regDate.isValid())
-        p << regDate;
-    p << (individ ? 1 : 0) << (sepDiv ? 1 : 0) << text(okpo) << text(okved) << text(okonh)
-      << text(okato) << text(okogu) << text(okopf) << text(okfs) << orgId;
-    return p;
-}
-
-QVariant OrgRequisites::indexValue(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QVariant(QMetaType(QMetaType::LongLong));
-    bool ok = false;
-    const qlonglong v = t.toLongLong(&ok);
-    return ok ? v : qlonglong(0);
 }
 
 const QStringList &orgSizeCategories()

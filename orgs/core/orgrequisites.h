@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 namespace norva {
 
@@ -35,14 +34,6 @@ struct OrgRequisites
     bool nameMissing() const;
     /// Warnings about gaps and invalid numbers, one line each, in fixed order.
     QStringList findings() const;
-
-    /// The UPDATE of ORGANIZATIONS; "reg_date" is set only when a date was chosen.
-    QString updateStatement() const;
-    /// Parameters of updateStatement(), the organisation \a orgId last.
-    QVariantList updateParams(int orgId) const;
-
-    /// ADDJ_INDEX for \a text: NULL when blank, else the integer (0 when it does not convert).
-    static QVariant indexValue(const QString &text);
 };
 
 /// Size categories; ORG_SCALE is the index into this list (NULL reads as 0).

@@ -115,7 +115,7 @@ private slots:
             f.run(TDM::kServiceFile, QStringLiteral("drop table OKATO"));
         ScriptedMessenger messages;
         Program p(f.dir.path());
-        p.chooseOrg->connectToBase();
+        p.connectToBase();
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.at(0).text, text);
         QCOMPARE(messages.shown.at(0).caption, QStringLiteral("Ошибка"));
@@ -135,7 +135,7 @@ private slots:
         ScriptedMessenger messages;
         Program p(f.dir.path());
         QCOMPARE(p.mf->executableVersion(), QStringLiteral("1.0.0.0"));
-        p.chooseOrg->connectToBase();
+        p.connectToBase();
         QVERIFY(messages.shown.isEmpty());
         QCOMPARE(p.mf->executableVersion(), QStringLiteral(NORVA_VERSION));
         QCOMPARE(p.mf->catalogueVersion(), QStringLiteral("2026.3.25.1"));

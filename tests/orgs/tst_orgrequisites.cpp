@@ -8,6 +8,7 @@
 #include "orgs/tformchooseorg.h"
 #include "orgs/tformokatopick.h"
 #include "orgs/tformorg.h"
+#include "store/orgrepository.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
 #include "support/modal.h"
@@ -135,7 +136,7 @@ private slots:
         QFETCH(QVariant, storedIndex);
 
         ChosenOrg o;
-        TFormOrg dialog(*o.p->dm, *o.p->mf, o.p->mf.get());
+        TFormOrg dialog(*o.p->dm, 1, o.p->mf.get());
         dialog.fill(orgRequisitesFromRecord(o.stored()));
         OrgPanel *form = dialog.panel;
         form->OrgNameEdit->setText(name);
@@ -162,8 +163,6 @@ private slots:
 
         const QSqlRecord r = o.stored();
         QCOMPARE(r.value(QStringLiteral("ADDJ_INDEX")), storedIndex);
-        QCOMPARE(o.p->mf->statusMessage->text(),
-                 written ? QStringLiteral("Данные организации изменены") : QString());
         if (!written) {
             QCOMPARE(r.value(QStringLiteral("NAME")).toString(), QStringLiteral("Старое"));
             return;
@@ -259,7 +258,7 @@ private slots:
         f.createService();
         ScriptedMessenger messages;
         Program p(f.dir.path());
-        p.chooseOrg->connectToBase();
+        p.connectToBase();
         p.mf->sBB_Edit->click();
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Не выбрана организация.")});
         QCOMPARE(messages.shown.at(0).caption, QStringLiteral("Ошибка"));
@@ -284,8 +283,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         TDM dm;
-        TMF mf(dm);
-        TFormOrg dialog(dm, mf);
+        TFormOrg dialog(dm, -1);
         auto *edit = dialog.findChild<QLineEdit *>(field);
         QVERIFY(edit);
         QTest::keyClicks(edit, typed);
@@ -296,8 +294,7 @@ private slots:
     {
         ScriptedMessenger messages;
         TDM dm;
-        TMF mf(dm);
-        TFormOrg dialog(dm, mf);
+        TFormOrg dialog(dm, -1);
         dialog.show();
         QComboBox *size = dialog.panel->OrgSizeEdit;
         size->setCurrentIndex(2);

@@ -91,7 +91,7 @@ private slots:
         createDatabases(f, {QStringLiteral("insert into Organizations (NAME) values ('Первая')")});
         ScriptedMessenger messages;
         Program p(f.dir.path());
-        p.chooseOrg->connectToBase();
+        p.connectToBase();
 
         typeText(p.addOrg->EditNameNewOrg, name);
         QCOMPARE(p.addOrg->EditNameNewOrg->text(), name);
@@ -130,7 +130,7 @@ private slots:
         createDatabases(f, kTwoOrganisations);
         ScriptedMessenger messages;
         Program p(f.dir.path());
-        p.chooseOrg->connectToBase();
+        p.connectToBase();
         QCOMPARE(p.chooseOrg->sLabelFullName->text(), QStringLiteral("Альфа"));
         QTest::keyClick(p.chooseOrg->DBLookupListBoxOrg, Qt::Key_Down);
         QCOMPARE(p.chooseOrg->sLabelFullName->text(), QStringLiteral("Бета"));
@@ -155,7 +155,7 @@ private slots:
         createDatabases(f, kTwoOrganisations);
         ScriptedMessenger messages;
         Program p(f.dir.path());
-        p.chooseOrg->connectToBase();
+        p.connectToBase();
         p.chooseOrg->setKey(chosen);
         p.chooseOrg->sBB_choose->click();
         QCOMPARE(p.mf->context().orgId, chosen);
@@ -216,7 +216,7 @@ private slots:
         createDatabases(f, rows);
         ScriptedMessenger messages;
         Program p(f.dir.path());
-        p.chooseOrg->connectToBase();
+        p.connectToBase();
         p.chooseOrg->setKey(1);
         p.chooseOrg->sBB_choose->click();
         QVERIFY(p.mf->isRevealed());

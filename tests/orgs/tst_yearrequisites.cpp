@@ -78,7 +78,7 @@ class TestYearRequisites : public QObject
         }
         std::unique_ptr<TFormOrgYear> dialog()
         {
-            auto d = std::make_unique<TFormOrgYear>(*program->dm, org, year, mf().offices());
+            auto d = std::make_unique<TFormOrgYear>(*program->dm, org, year, years().officePicker());
             d->load();
             return d;
         }
@@ -219,7 +219,7 @@ private slots:
     void editYearSavesAndRefreshesThePanel()
     {
         OneYear w;
-        QCOMPARE(w.orgs().yearPanel()->OrgYearDocIdEdit->text(), QStringLiteral("ID1"));
+        QCOMPARE(w.years().yearPanel()->OrgYearDocIdEdit->text(), QStringLiteral("ID1"));
         bool seen = false;
         onNextModal([&](QWidget *modal) {
             auto *d = qobject_cast<TFormOrgYear *>(modal);
@@ -231,10 +231,10 @@ private slots:
             fillAll(*d);
             d->sb_apply->click();
         });
-        w.orgs().editYear();
+        w.years().editYear();
         QVERIFY(seen);
         QCOMPARE(w.mf().statusMessage->text(), QStringLiteral("Данные организации изменены"));
-        YearPanel *panel = w.orgs().yearPanel();
+        YearPanel *panel = w.years().yearPanel();
         QCOMPARE(panel->OrgYearDirEdit->text(), QStringLiteral("Д'Артаньян Ш."));
         QCOMPARE(panel->sYearDocDate->text(), QStringLiteral("31.12.2023"));
         QCOMPARE(panel->EditCompilPhone->text(), QStringLiteral("555-02"));

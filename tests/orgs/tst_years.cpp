@@ -58,10 +58,10 @@ private slots:
         QCOMPARE(w.ctx().yearId, latest);
         QCOMPARE(w.ctx().yearText, QStringLiteral("2021"));
         QCOMPARE(w.mf().sL_currentYear->text(), QStringLiteral("2021"));
-        QCOMPARE(w.orgs().yearsList()->highlightedText(), QStringLiteral("2021"));
-        QCOMPARE(w.orgs().yearsList()->model()->rowCount(), 3);
-        QVERIFY(!w.orgs().yearsList()->isEnabled());
-        YearPanel *panel = w.orgs().yearPanel();
+        QCOMPARE(w.years().yearsList()->highlightedText(), QStringLiteral("2021"));
+        QCOMPARE(w.years().yearsList()->model()->rowCount(), 3);
+        QVERIFY(!w.years().yearsList()->isEnabled());
+        YearPanel *panel = w.years().yearPanel();
         QCOMPARE(panel->OrgYearAdrEdit->text(), QStringLiteral("д. О'Нил"));
         QCOMPARE(panel->OrgYearRpnEdit->text(), QStringLiteral("УРПН по Амурской области"));
         QCOMPARE(panel->OrgYearIndexEdit->text(), QStringLiteral("123456"));
@@ -109,7 +109,7 @@ private slots:
         w.start();
         if (withOrg)
             w.choose(org);
-        OrgsController &c = w.orgs();
+        YearsController &c = w.years();
         if (command == QLatin1String("add")) c.addYear();
         if (command == QLatin1String("choose")) c.chooseYear();
         if (command == QLatin1String("delete")) c.deleteYear();
@@ -221,7 +221,7 @@ private slots:
                 QVERIFY2(!column(c).isNull(), c);
                 QCOMPARE(column(c).toString(), QString());
             }
-            QCOMPARE(w.orgs().yearPanel()->OrgYearDirEdit->text(), QStringLiteral("Петров П.П."));
+            QCOMPARE(w.years().yearPanel()->OrgYearDirEdit->text(), QStringLiteral("Петров П.П."));
         } else {
             for (const char *c : {"OKPO", "DIRECTOR", "OKVED", "ADDRESS"})
                 QVERIFY2(column(c).isNull(), c);
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(w.ctx().yearText, QStringLiteral("2019"));
         QCOMPARE(w.mf().sL_currentYear->text(), QStringLiteral("2019"));
         QCOMPARE(w.program->dm->DataSetOrgYears.currentRow(), 0);
-        QCOMPARE(w.orgs().yearsList()->highlightedText(), QStringLiteral("2019"));
+        QCOMPARE(w.years().yearsList()->highlightedText(), QStringLiteral("2019"));
         QCOMPARE(w.program->chooseYear->DBLookupListYears->key().toInt(), w.ctx().yearId);
     }
 
@@ -333,9 +333,9 @@ private slots:
         TFormDeleteYear &dlg = *w.program->deleteYear;
         dlg.DBLookupListYears->setKey(year);
         if (failing)
-            QVERIFY_THROWS_EXCEPTION(DbError, w.orgs().sB_deleteClick());
+            QVERIFY_THROWS_EXCEPTION(DbError, w.years().deleteChosenYear());
         else
-            w.orgs().sB_deleteClick();
+            w.years().deleteChosenYear();
         QCOMPARE(w.value(QStringLiteral("select count(*) from Years")).toInt(), 1);
         QCOMPARE(w.value(QStringLiteral("select count(*) from \"2TP\"")).toInt(), 1);
         QCOMPARE(w.value(QStringLiteral("select count(*) from \"2TP_QUARTERS\"")).toInt(), 1);
@@ -369,14 +369,14 @@ private slots:
             QCOMPARE(w.mf().DBNumberEditEhNumber->value(), 19.0);
             (choose ? dlg->sB_choose : dlg->sB_cancel)->click();
         });
-        w.orgs().chooseYear();
+        w.years().chooseYear();
         QVERIFY(sawDialog);
         QVERIFY(!w.program->chooseYear->isVisible());
         const int expected = choose ? early : late;
         QCOMPARE(w.ctx().yearId, expected);
         QCOMPARE(w.program->dm->DataSetOrgYears.currentKey().toInt(), expected);
         QCOMPARE(w.mf().DBNumberEditEhNumber->value(), choose ? 19.0 : 20.0);
-        QCOMPARE(w.orgs().yearPanel()->OrgYearAdrEdit->text(), choose ? QStringLiteral("2019") : QStringLiteral("2020"));
+        QCOMPARE(w.years().yearPanel()->OrgYearAdrEdit->text(), choose ? QStringLiteral("2019") : QStringLiteral("2020"));
     }
 
     void deleteDialogClosedPutsTheCursorBack()
@@ -394,7 +394,7 @@ private slots:
             QVERIFY(dlg->sB_delete->isEnabled());
             dlg->sB_cancel->click();
         });
-        w.orgs().deleteYear();
+        w.years().deleteYear();
         QCOMPARE(w.program->dm->DataSetOrgYears.currentKey().toInt(), late);
         QCOMPARE(w.ctx().yearId, late);
         QCOMPARE(w.value(QStringLiteral("select count(*) from Years")).toInt(), 2);
@@ -408,7 +408,7 @@ private slots:
         w.start();
         w.choose(org);
         QVERIFY(!w.mf().sB_changeYear->isEnabled());
-        for (QWidget *target : {w.orgs().yearsListPanel(), w.orgs().yearsList()->viewport()}) {
+        for (QWidget *target : {w.years().yearsListPanel(), w.years().yearsList()->viewport()}) {
             int rows = -1;
             onNextModal([&](QWidget *modal) {
                 QCOMPARE(modal, static_cast<QWidget *>(w.program->chooseYear.get()));

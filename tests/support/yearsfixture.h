@@ -4,6 +4,7 @@
 #include "app/tmf.h"
 #include "orgs/orgscontroller.h"
 #include "orgs/tformchooseorg.h"
+#include "orgs/yearscontroller.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
 #include "support/modal.h"
@@ -64,6 +65,7 @@ struct YearsWorld
 
     TMF &mf() { return *program->mf; }
     OrgsController &orgs() { return *program->mf->orgs(); }
+    YearsController &years() { return *program->mf->years(); }
     WorkContext &ctx() { return program->mf->context(); }
     Database &db() { return program->dm->ConnectionData; }
     QVariant value(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }

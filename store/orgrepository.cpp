@@ -1,0 +1,116 @@
+#include "store/orgrepository.h"
+
+#include "store/database.h"
+
+#include <QSqlRecord>
+
+namespace norva {
+
+QVariant OrgRepository::add(const QString &name)
+{
+    m_db.exec(QStringLiteral("INSERT INTO Organizations(Name) values(?)"), {name});
+    QVariant id;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT \"_ID_ORG\" FROM Organizations WHERE Name=?"), {name});
+    while (q.next())
+        id = q.value(0);
+    return id;
+}
+
+std::optional<OrgRequisites> OrgRepository::requisites(int orgId)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("select * from Organizations where \"_ID_ORG\" = ?"), {orgId});
+    if (!q.next())
+        return std::nullopt;
+    return orgRequisitesFromRecord(q.record());
+}
+
+void OrgRepository::updateRequisites(int orgId, const OrgRequisites &r)
+{
+    QString sql = QStringLiteral("update \"ORGANIZATIONS\" set \n"
+                                 "  name = ?\n"
+                                 ", sname = ?\n"
+                                 ", inn = ?\n"
+                                 ", kpp = ?\n"
+                                 ", addj_index = ?\n"
+                                 ", address = ?\n"
+                                 ", addj_street = ?\n"
+                                 ", director = ?\n"
+                                 ", phonenumber = ?\n"
+                                 ", org_scale = ?\n");
+    QVariantList p{textParam(r.name), textParam(r.sname), textParam(r.inn), textParam(r.kpp), indexParam(r.index),
+                   textParam(r.address), textParam(r.street), textParam(r.director), textParam(r.phone), r.scale};
+    if (r.regDate.isValid()) {
+        sql += QStringLiteral(", reg_date= ?\n");
+        p << r.regDate;
+    }
+    sql += QStringLiteral(", findivid = ?\n"
+                          ", sep_div = ?\n"
+                          ", okpo = ?\n"
+                          ", okved = ?\n"
+                          ", okonh = ?\n"
+                          ", okato = ?\n"
+                          ", okogu = ?\n"
+                          ", okopf = ?\n"
+                          ", okfs = ?\n"
+                          "where \"_ID_ORG\" = ?");
+    p << (r.individ ? 1 : 0) << (r.sepDiv ? 1 : 0) << textParam(r.okpo) << textParam(r.okved) << textParam(r.okonh)
+      << textParam(r.okato) << textParam(r.okogu) << textParam(r.okopf) << textParam(r.okfs) << orgId;
+    m_db.exec(sql, p);
+}
+
+void OrgRepository::remove(const QVariant &orgId)
+{
+    Transaction tx(m_db);
+    QVariantList years;
+    {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT \"_ID_YEAR\" FROM Years WHERE ID_Org=?"), {orgId});
+        while (q.next())
+            years << q.value(0);
+    }
+    m_db.exec(QStringLiteral("DELETE FROM \"2TP\" WHERE ID_Org=?"), {orgId});
+    m_db.exec(QStringLiteral("DELETE FROM \"2TP_QUARTERS\" WHERE ID_Org=?"), {orgId});
+    for (const QVariant &y : years)
+        m_db.exec(QStringLiteral("DELETE FROM ObjectsNV WHERE ID_Year=?"), {y});
+    m_db.exec(QStringLiteral("DELETE FROM Years WHERE ID_Org=?"), {orgId});
+    m_db.exec(QStringLiteral("DELETE FROM Organizations WHERE \"_ID_ORG\"=?"), {orgId});
+    tx.commit();
+}
+
+OrgRequisites orgRequisitesFromRecord(const QSqlRecord &rec)
+{
+    auto text = [&rec](const char *field) { return textOf(rec.value(QLatin1String(field))); };
+    OrgRequisites r;
+    r.name = text("NAME");
+    r.sname = text("SNAME");
+    r.inn = text("INN");
+    r.kpp = text("KPP");
+    r.index = text("ADDJ_INDEX");
+    r.address = text("ADDRESS");
+    r.street = text("ADDJ_STREET");
+    r.director = text("DIRECTOR");
+    r.phone = text("PHONENUMBER");
+    r.scale = rec.value(QStringLiteral("ORG_SCALE")).toInt(); // NULL reads as 0
+    r.regDate = rec.value(QStringLiteral("REG_DATE")).toDate();
+    r.individ = rec.value(QStringLiteral("FINDIVID")).toInt() != 0;
+    r.sepDiv = rec.value(QStringLiteral("SEP_DIV")).toInt() != 0;
+    r.okpo = text("OKPO");
+    r.okved = text("OKVED");
+    r.okonh = text("OKONH");
+    r.okato = text("OKATO");
+    r.okogu = text("OKOGU");
+    r.okopf = text("OKOPF");
+    r.okfs = text("OKFS");
+    return r;
+}
+
+QVariant indexParam(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QVariant(QMetaType(QMetaType::LongLong));
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    return ok ? v : qlonglong(0);
+}
+
+} // namespace norva
