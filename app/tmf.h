@@ -7,21 +7,18 @@
 #include <QMainWindow>
 #include <memory>
 
-class QAction;
-class QDoubleSpinBox;
 class QLabel;
-class QMenu;
 class QStackedWidget;
-class QToolButton;
 
 namespace norva {
 
 class AnnualBuild;
 class AnnualTable;
 class QuarterlyTable;
+class ReportCommands;
 class OrgsController;
 class YearsController;
-class Ribbon;
+class MainRibbon;
 class ShellCommands;
 class SupervisoryOfficeDirectory;
 class TDM;
@@ -73,60 +70,33 @@ public:
     GridOptions annualGrid;
     GridOptions quarterlyGrid{6, true, 8};
 
-    Ribbon *ribbon = nullptr;
-    QStackedWidget *pages = nullptr;
-    QLabel *sL_currentYear = nullptr;
-    QLabel *statusMessage = nullptr;
-    QMenu *mainMenu = nullptr;
-
-    // Command map (names as the handlers refer to them).
-    QToolButton *sRB_orgControl = nullptr;
-    QToolButton *sBB_Edit = nullptr;
-    QToolButton *b_addYear = nullptr;
-    QToolButton *b_delYear = nullptr;
-    QToolButton *sB_changeYear = nullptr;
-    QToolButton *sBB_YearEdit = nullptr;
-    QToolButton *sSB_addGarbageQ = nullptr;
-    QToolButton *sSB_delGarbageQ = nullptr;
-    QToolButton *sSB_clearTableQ = nullptr;
-    QToolButton *sRB_ImportFromXML = nullptr;
-    QToolButton *sRB_ImportFromNorvalink = nullptr;
-    QToolButton *sSB_Q[4] = {};
-    QToolButton *sSB_MakeTable2TP = nullptr;
-    QToolButton *sSB_MakeTable2TP_1 = nullptr;
-    QToolButton *b_addGarbage = nullptr;
-    QToolButton *b_delGarbage = nullptr;
-    QToolButton *sSB_fillFromPrevYear = nullptr;
-    QToolButton *sSB_clearTable = nullptr;
-    QDoubleSpinBox *DBNumberEditEhNumber = nullptr;
-    QDoubleSpinBox *DBNumberEditEhNumberNotStandart = nullptr;
-    QDoubleSpinBox *DBNumberEditEhAreaOfBurial = nullptr;
-    QToolButton *sRB_exportToExcel = nullptr;
-    QToolButton *sRB_exportToXML = nullptr;
-    QToolButton *sB_OpenExcelDir = nullptr;
-    QToolButton *sSB_openRPN = nullptr;
-    QToolButton *sB_Settings = nullptr;
-    QToolButton *sB_UpdateProgram = nullptr;
-    QToolButton *sB_About = nullptr;
-    QToolButton *sB_Help = nullptr;
-    QToolButton *sB_Site = nullptr;
-    QAction *actSettings = nullptr;
-    QAction *actUpdate = nullptr;
-    QAction *actAbout = nullptr;
-    QAction *actHelp = nullptr;
-    QAction *actExit = nullptr;
+    /// The ribbon with every command's button and the main menu.
+    MainRibbon *ribbon() const { return m_ribbon; }
+    /// Index of the central page shown: 0 organisation, 1 period, 2 quarters, 3 annual form.
+    int currentPage() const;
+    QWidget *page(int index) const;
+    /// Text of the status bar's message panel.
+    QString statusText() const;
+    /// The year shown after "Текущий год: " in the status bar.
+    QString currentYearText() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void buildRibbon();
     void buildPages();
+    void connectCommands();
+    void showAnnualForm();
 
     TDM &m_dm;
+    MainRibbon *m_ribbon = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QLabel *m_currentYear = nullptr;
+    QLabel *m_statusMessage = nullptr;
     TFormChooseOrg *m_chooser = nullptr;
     ShellCommands *m_shell = nullptr;
+    ReportCommands *m_reports = nullptr;
     OrgsController *m_orgs = nullptr;
     YearsController *m_years = nullptr;
     AnnualTable *m_annual = nullptr;

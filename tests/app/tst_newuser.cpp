@@ -2,6 +2,7 @@
 // year, fill the organisation's and the year's requisites.
 #include "app/termination.h"
 #include "app/program.h"
+#include "app/mainribbon.h"
 #include "app/tmf.h"
 #include "orgs/orgscontroller.h"
 #include "orgs/tformaddorg.h"
@@ -79,12 +80,12 @@ private slots:
             type(child<QLineEdit>(add, "EditNameNewYear"), QStringLiteral("2025"));
             child<QPushButton>(add, "b_applyAddYear")->click();
         });
-        p.mf->b_addYear->click();
+        p.mf->ribbon()->button(Command::AddYear)->click();
         QVERIFY(p.mf->context().yearId > 0);
         QCOMPARE(p.mf->context().yearText, QStringLiteral("2025"));
-        QCOMPARE(p.mf->sL_currentYear->text(), QStringLiteral("2025"));
-        QCOMPARE(p.mf->statusMessage->text(), QStringLiteral("Год добавлен"));
-        QVERIFY(p.mf->sBB_Edit->isEnabled());
+        QCOMPARE(p.mf->currentYearText(), QStringLiteral("2025"));
+        QCOMPARE(p.mf->statusText(), QStringLiteral("Год добавлен"));
+        QVERIFY(p.mf->ribbon()->button(Command::EditOrg)->isEnabled());
 
         // The organisation's requisites.
         onNextModal([&](QWidget *dlg) {
@@ -97,9 +98,9 @@ private slots:
             type(child<QLineEdit>(dlg, "OrgDirEdit"), QStringLiteral("Иванов Иван Иванович"));
             child<QPushButton>(dlg, "sb_apply")->click();
         });
-        p.mf->sBB_Edit->click();
+        p.mf->ribbon()->button(Command::EditOrg)->click();
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(" | ")));
-        QCOMPARE(p.mf->statusMessage->text(), QStringLiteral("Данные организации изменены"));
+        QCOMPARE(p.mf->statusText(), QStringLiteral("Данные организации изменены"));
         QCOMPARE(textOf(p.dm->ConnectionData.scalar(
                      QStringLiteral("select INN from Organizations where \"_ID_ORG\"=?"), {orgId})),
                  QStringLiteral("1234567894"));
@@ -127,7 +128,7 @@ private slots:
             QCOMPARE(child<QLineEdit>(dlg, "OrgYearRpnEdit")->text(), QStringLiteral("УРПН по Вологодской области"));
             child<QPushButton>(dlg, "sb_apply")->click();
         });
-        p.mf->sBB_YearEdit->click();
+        p.mf->ribbon()->button(Command::EditYear)->click();
         QCOMPARE(messages.shown.size(), 2);
         QCOMPARE(messages.shown.at(1).buttons, MsgButtons::YesNo);
         QVERIFY(messages.shown.at(1).text.contains(QStringLiteral("Поле {Телефон}: не заполнено")));

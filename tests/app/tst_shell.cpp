@@ -4,6 +4,7 @@
 #include "app/tformabout.h"
 #include "app/tformnoviewer.h"
 #include "app/tformsettings.h"
+#include "app/mainribbon.h"
 #include "app/tmf.h"
 #include "store/opener.h"
 #include "store/tdm.h"
@@ -178,7 +179,7 @@ private slots:
             d->sCB_ShowGroup2TP->setChecked(false);
             d->sB_Cancel->click();
         });
-        s.mf->sB_Settings->click();
+        s.mf->ribbon()->button(Command::Settings)->click();
         QCOMPARE(s.iniBytes(), ini);
         QVERIFY(s.mf->annualGrid == kAnnualOn);
 
@@ -188,7 +189,7 @@ private slots:
             shownUnchecked = !d->sCB_ShowGroup2TP->isChecked();
             d->sB_Accept->click();
         });
-        s.mf->actSettings->trigger();
+        s.mf->ribbon()->menuAction(Command::Settings)->trigger();
         QVERIFY(shownUnchecked);
         QVERIFY(s.mf->annualGrid == (GridOptions{6, false, 6}));
         QCOMPARE(QSettings(s.iniPath(), QSettings::IniFormat).value("2TP_Form/ShowGroup").toString(), QStringLiteral("0"));
@@ -245,7 +246,7 @@ private slots:
                 d->sB_Ok->click();
             });
         }
-        s.mf->sB_Help->click();
+        s.mf->ribbon()->button(Command::Help)->click();
         QCOMPARE(shown.texts(), messages);
         if (!messages.isEmpty())
             QCOMPARE(shown.shown.at(0).icon, MsgIcon::Error);
@@ -297,7 +298,7 @@ private slots:
             emit d->LabelSite->linkActivated(links::kSite);
             d->sB_Ok->click();
         });
-        s.mf->sB_About->click();
+        s.mf->ribbon()->button(Command::About)->click();
         QCOMPARE(seen, (QStringList{QStringLiteral("О программе"), QStringLiteral("2.0.1.0"), QStringLiteral("2026.3.25.1")}));
         QVERIFY(frameless);
         QCOMPARE(s.opened, QList<QUrl>{QUrl(links::kSite)});

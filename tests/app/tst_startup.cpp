@@ -1,4 +1,5 @@
 #include "common/applog.h"
+#include "app/mainribbon.h"
 #include "app/termination.h"
 #include "app/program.h"
 #include "app/tformsplash.h"
@@ -141,7 +142,7 @@ private slots:
         QCOMPARE(p.mf->catalogueVersion(), QStringLiteral("2026.3.25.1"));
         QCOMPARE(p.chooseOrg->sLabelFullName->text(), QStringLiteral("Первая"));
         QCOMPARE(p.mf->context().orgId, -1);
-        QVERIFY(p.mf->DBNumberEditEhNumber->isEnabled());
+        QVERIFY(p.mf->ribbon()->burialNumber()->isEnabled());
     }
 
     void cancelOnTheExitQuestionChangesNothing()

@@ -1,5 +1,6 @@
 #include "app/termination.h"
 #include "app/program.h"
+#include "app/mainribbon.h"
 #include "app/tmf.h"
 #include "orgs/core/orgrequisites.h"
 #include "orgs/datefield.h"
@@ -248,7 +249,7 @@ private slots:
         QCOMPARE(shown->EditOKPO->text(), QStringLiteral("12345678"));
         QVERIFY(!shown->infoGroup->isEnabled());
         QCOMPARE(o.p->mf->windowTitle(), QStringLiteral("Norvalink Форма 2-ТП (отходы) - [") + name + QLatin1Char(']'));
-        QCOMPARE(o.p->mf->statusMessage->text(), QStringLiteral("Данные организации изменены"));
+        QCOMPARE(o.p->mf->statusText(), QStringLiteral("Данные организации изменены"));
     }
 
     void editOrgWithoutOrganisationWarns()
@@ -259,7 +260,7 @@ private slots:
         ScriptedMessenger messages;
         Program p(f.dir.path());
         p.connectToBase();
-        p.mf->sBB_Edit->click();
+        p.mf->ribbon()->button(Command::EditOrg)->click();
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Не выбрана организация.")});
         QCOMPARE(messages.shown.at(0).caption, QStringLiteral("Ошибка"));
         QCOMPARE(messages.shown.at(0).icon, MsgIcon::Warning);

@@ -100,7 +100,7 @@ private slots:
         if (name.isEmpty()) {
             QCOMPARE(count(p, QStringLiteral("select count(*) from Organizations")), 1);
             QCOMPARE(p.chooseOrg->sLabelFullName->text(), QStringLiteral("Первая"));
-            QCOMPARE(p.mf->statusMessage->text(), QString());
+            QCOMPARE(p.mf->statusText(), QString());
             return;
         }
 
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(p.chooseOrg->DBLookupListBoxOrg->currentIndex().data().toString(), name);
         QCOMPARE(p.chooseOrg->sLabelFullName->text(), name);
         QCOMPARE(p.addOrg->EditNameNewOrg->text(), QString());
-        QCOMPARE(p.mf->statusMessage->text(), QStringLiteral("Организация добавлена"));
+        QCOMPARE(p.mf->statusText(), QStringLiteral("Организация добавлена"));
         QCOMPARE(p.mf->context().orgId, -1); // added, not chosen
 
         p.chooseOrg->sBB_choose->click();
@@ -186,7 +186,7 @@ private slots:
         if (!deleted) {
             QCOMPARE(p.mf->context().orgId, chosen);
             QCOMPARE(p.chooseOrg->sLabelFullName->text(), QStringLiteral("Альфа"));
-            QCOMPARE(p.mf->statusMessage->text(), QString());
+            QCOMPARE(p.mf->statusText(), QString());
             return;
         }
         QCOMPARE(p.mf->context().orgId, -1);
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(p.dm->DataSetOrg.rowCount(), 1);
         QCOMPARE(p.chooseOrg->key().toInt(), 2);
         QCOMPARE(p.chooseOrg->sLabelFullName->text(), QStringLiteral("Бета"));
-        QCOMPARE(p.mf->statusMessage->text(), QStringLiteral("Организация удалена"));
+        QCOMPARE(p.mf->statusText(), QStringLiteral("Организация удалена"));
     }
 
     void closingAfterTheRegisterEmptiedEndsTheRun_data()

@@ -233,7 +233,7 @@ private slots:
         });
         w.years().editYear();
         QVERIFY(seen);
-        QCOMPARE(w.mf().statusMessage->text(), QStringLiteral("Данные организации изменены"));
+        QCOMPARE(w.mf().statusText(), QStringLiteral("Данные организации изменены"));
         YearPanel *panel = w.years().yearPanel();
         QCOMPARE(panel->OrgYearDirEdit->text(), QStringLiteral("Д'Артаньян Ш."));
         QCOMPARE(panel->sYearDocDate->text(), QStringLiteral("31.12.2023"));

@@ -57,7 +57,7 @@ private slots:
 
         QCOMPARE(w.ctx().yearId, latest);
         QCOMPARE(w.ctx().yearText, QStringLiteral("2021"));
-        QCOMPARE(w.mf().sL_currentYear->text(), QStringLiteral("2021"));
+        QCOMPARE(w.mf().currentYearText(), QStringLiteral("2021"));
         QCOMPARE(w.years().yearsList()->highlightedText(), QStringLiteral("2021"));
         QCOMPARE(w.years().yearsList()->model()->rowCount(), 3);
         QVERIFY(!w.years().yearsList()->isEnabled());
@@ -69,18 +69,18 @@ private slots:
         QCOMPARE(panel->EditYearOKFS->text(), QStringLiteral("16"));
         QCOMPARE(panel->EditCompilName->text(), QStringLiteral("Иванов"));
         QCOMPARE(panel->sYearDocDate->text(), QStringLiteral("15.03.2022"));
-        QCOMPARE(w.mf().DBNumberEditEhNumber->value(), 2.0);
-        QVERIFY(w.mf().DBNumberEditEhNumber->isEnabled());
-        QVERIFY(w.mf().b_delYear->isEnabled());
-        QVERIFY(w.mf().sB_changeYear->isEnabled());
-        QVERIFY(!w.mf().sRB_exportToExcel->isEnabled());
+        QCOMPARE(w.mf().ribbon()->burialNumber()->value(), 2.0);
+        QVERIFY(w.mf().ribbon()->burialNumber()->isEnabled());
+        QVERIFY(w.mf().ribbon()->button(Command::DeleteYear)->isEnabled());
+        QVERIFY(w.mf().ribbon()->button(Command::ChooseYear)->isEnabled());
+        QVERIFY(!w.mf().ribbon()->button(Command::ExportToExcel)->isEnabled());
 
         w.choose(empty);
         QCOMPARE(w.ctx().yearId, -1);
-        QVERIFY(!w.mf().DBNumberEditEhNumber->isEnabled());
-        QVERIFY(!w.mf().DBNumberEditEhAreaOfBurial->isEnabled());
-        QVERIFY(!w.mf().b_delYear->isEnabled());
-        QVERIFY(!w.mf().sB_changeYear->isEnabled());
+        QVERIFY(!w.mf().ribbon()->burialNumber()->isEnabled());
+        QVERIFY(!w.mf().ribbon()->burialArea()->isEnabled());
+        QVERIFY(!w.mf().ribbon()->button(Command::DeleteYear)->isEnabled());
+        QVERIFY(!w.mf().ribbon()->button(Command::ChooseYear)->isEnabled());
         for (QLineEdit *e : {panel->OrgYearAdrEdit, panel->OrgYearRpnEdit, panel->EditYearOKPO, panel->EditYearOKFS,
                              panel->EditCompilName, panel->sYearDocDate})
             QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
@@ -144,10 +144,10 @@ private slots:
             QVERIFY(w.messages.shown.isEmpty());
             QCOMPARE(w.ctx().yearText, text);
             QCOMPARE(w.ctx().yearId, w.value(QStringLiteral("select \"_ID_YEAR\" from Years where ID_ORG=?"), {org}).toInt());
-            QCOMPARE(w.mf().statusMessage->text(), QStringLiteral("Год добавлен"));
+            QCOMPARE(w.mf().statusText(), QStringLiteral("Год добавлен"));
             QVERIFY(w.program->addYear->EditNameNewYear->text().isEmpty());
             QVERIFY(!w.program->addYear->b_applyAddYear->isEnabled());
-            QVERIFY(w.mf().DBNumberEditEhNumber->isEnabled());
+            QVERIFY(w.mf().ribbon()->burialNumber()->isEnabled());
         } else {
             QCOMPARE(w.messages.texts(),
                      QStringList{QStringLiteral("Указанный год выходит за границы допустимого диапазона [2005-2050]")});
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(w.ctx().yearText, QStringLiteral("2021"));
         addYear(w, QStringLiteral("2019"));
         QCOMPARE(w.ctx().yearText, QStringLiteral("2019"));
-        QCOMPARE(w.mf().sL_currentYear->text(), QStringLiteral("2019"));
+        QCOMPARE(w.mf().currentYearText(), QStringLiteral("2019"));
         QCOMPARE(w.program->dm->DataSetOrgYears.currentRow(), 0);
         QCOMPARE(w.years().yearsList()->highlightedText(), QStringLiteral("2019"));
         QCOMPARE(w.program->chooseYear->DBLookupListYears->key().toInt(), w.ctx().yearId);
@@ -293,17 +293,17 @@ private slots:
             QCOMPARE(w.value(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(),
                      int(years.size()));
         }
-        QCOMPARE(w.mf().statusMessage->text(), QStringLiteral("Год удален"));
+        QCOMPARE(w.mf().statusText(), QStringLiteral("Год удален"));
         QVERIFY(!dlg.sB_delete->isEnabled());
         if (expected.isEmpty()) {
             QCOMPARE(w.ctx().yearId, -1);
-            QVERIFY(!w.mf().DBNumberEditEhNumber->isEnabled());
-            QVERIFY(!w.mf().b_delYear->isEnabled());
+            QVERIFY(!w.mf().ribbon()->burialNumber()->isEnabled());
+            QVERIFY(!w.mf().ribbon()->button(Command::DeleteYear)->isEnabled());
         } else {
             QCOMPARE(w.ctx().yearText, expected);
-            QCOMPARE(w.mf().sL_currentYear->text(), expected);
+            QCOMPARE(w.mf().currentYearText(), expected);
             QCOMPARE(w.program->dm->DataSetOrgYears.currentRow(), 0);
-            QVERIFY(w.mf().DBNumberEditEhNumber->isEnabled());
+            QVERIFY(w.mf().ribbon()->burialNumber()->isEnabled());
         }
     }
 
@@ -358,7 +358,7 @@ private slots:
         w.files.run(TDM::kWorkFile, QStringLiteral("update Years set NUMBEROFBURIALOBJECTS=\"YEAR\" - 2000, ADDRESS=\"YEAR\""));
         w.start();
         w.choose(org);
-        QCOMPARE(w.mf().DBNumberEditEhNumber->value(), 20.0);
+        QCOMPARE(w.mf().ribbon()->burialNumber()->value(), 20.0);
         bool sawDialog = false;
         onNextModal([&](QWidget *modal) {
             TFormChooseYear *dlg = w.program->chooseYear.get();
@@ -366,7 +366,7 @@ private slots:
             QCOMPARE(dlg->DBLookupListYears->key().toInt(), late);
             highlight(dlg->DBLookupListYears, early);
             // The burial fields follow the list's cursor while the dialog is open.
-            QCOMPARE(w.mf().DBNumberEditEhNumber->value(), 19.0);
+            QCOMPARE(w.mf().ribbon()->burialNumber()->value(), 19.0);
             (choose ? dlg->sB_choose : dlg->sB_cancel)->click();
         });
         w.years().chooseYear();
@@ -375,7 +375,7 @@ private slots:
         const int expected = choose ? early : late;
         QCOMPARE(w.ctx().yearId, expected);
         QCOMPARE(w.program->dm->DataSetOrgYears.currentKey().toInt(), expected);
-        QCOMPARE(w.mf().DBNumberEditEhNumber->value(), choose ? 19.0 : 20.0);
+        QCOMPARE(w.mf().ribbon()->burialNumber()->value(), choose ? 19.0 : 20.0);
         QCOMPARE(w.years().yearPanel()->OrgYearAdrEdit->text(), choose ? QStringLiteral("2019") : QStringLiteral("2020"));
     }
 
@@ -407,7 +407,7 @@ private slots:
         w.addYearRow(org, 2020);
         w.start();
         w.choose(org);
-        QVERIFY(!w.mf().sB_changeYear->isEnabled());
+        QVERIFY(!w.mf().ribbon()->button(Command::ChooseYear)->isEnabled());
         for (QWidget *target : {w.years().yearsListPanel(), w.years().yearsList()->viewport()}) {
             int rows = -1;
             onNextModal([&](QWidget *modal) {
@@ -427,8 +427,8 @@ private slots:
         const int year = w.addYearRow(org, 2020);
         w.start();
         w.choose(org);
-        QDoubleSpinBox *number = w.mf().DBNumberEditEhNumber;
-        QDoubleSpinBox *notStd = w.mf().DBNumberEditEhNumberNotStandart;
+        QDoubleSpinBox *number = w.mf().ribbon()->burialNumber();
+        QDoubleSpinBox *notStd = w.mf().ribbon()->burialNumberNotStandard();
         number->setValue(3);
         emit number->editingFinished();
         notStd->setValue(5);

@@ -343,7 +343,7 @@ private slots:
         w.messages.answers << MsgAnswer::Cancel;
 
         // The command as the ribbon runs it: the checks pass, the packet is written.
-        w.mf().sRB_exportToXML->click();
+        w.mf().ribbon()->button(Command::ExportToXml)->click();
 
         const QString name = QStringLiteral("45_2тпо_Альфа  Бета_2025_год_05-03-2026_14-07-09.xml");
         QCOMPARE(w.filesIn(kFolder), QStringList{name});
@@ -387,7 +387,7 @@ private slots:
         ReportWorld w({}, {{QStringLiteral("ROSPRIR"), QStringLiteral("урпн по амурской области")}});
         w.open();
         w.messages.shown.clear();
-        w.mf().sRB_exportToXML->click();
+        w.mf().ribbon()->button(Command::ExportToXml)->click();
         QCOMPARE(w.messages.texts(), QStringList{kOfficeUnknown});
         QCOMPARE(w.kinds(), QStringList{kErrorBox});
         QVERIFY(QFileInfo(w.path(kFolder)).isDir());
@@ -410,7 +410,7 @@ private slots:
         });
         w.messages.answers << MsgAnswer::Ok << MsgAnswer::Ok;
 
-        w.mf().sRB_exportToXML->click();
+        w.mf().ribbon()->button(Command::ExportToXml)->click();
 
         QCOMPARE(w.kinds(), (QStringList{kAttention, kQuestion}));
         QCOMPARE(w.messages.shown.first().text, kOfficeInactive);
@@ -465,7 +465,7 @@ private slots:
             QVERIFY(QDir().mkpath(w.path(existing)));
         w.open();
         w.messages.shown.clear();
-        w.mf().sB_OpenExcelDir->click();
+        w.mf().ribbon()->button(Command::OpenReportFolder)->click();
         QCOMPARE(w.messages.texts(), texts);
         QCOMPARE(w.opened, opens ? QList<QUrl>{QUrl::fromLocalFile(w.path(existing))} : QList<QUrl>());
         // Nothing is created on the way.

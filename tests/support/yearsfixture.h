@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/program.h"
+#include "app/mainribbon.h"
 #include "app/tmf.h"
 #include "orgs/orgscontroller.h"
 #include "orgs/tformchooseorg.h"

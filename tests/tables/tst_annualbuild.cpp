@@ -152,9 +152,9 @@ private slots:
             QCOMPARE(w.value(QStringLiteral("select GarbageOnStartPeriod") + where, a3).toDouble(), 0.0);
 
             QCOMPARE(w.model().rowCount(), 2);
-            QCOMPARE(w.mf().ribbon->currentTab(), 4);
-            QCOMPARE(w.mf().pages->currentIndex(), 3);
-            QCOMPARE(w.mf().statusMessage->text(), QStringLiteral("Формирование таблицы успешно завершено"));
+            QCOMPARE(w.mf().ribbon()->currentTab(), 4);
+            QCOMPARE(w.mf().currentPage(), 3);
+            QCOMPARE(w.mf().statusText(), QStringLiteral("Формирование таблицы успешно завершено"));
         }
     }
 
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(w.messages.shown.first().caption, withQuarters ? kCaptionMessage : kCaptionError);
         QCOMPARE(w.annualCount(w.year), 1);
         QCOMPARE(w.stored(kept, QStringLiteral("GARBAGEFORPERIOD")), 4.0);
-        QVERIFY(w.mf().statusMessage->text().isEmpty());
+        QVERIFY(w.mf().statusText().isEmpty());
     }
 
     void carryOverSingleCandidates()

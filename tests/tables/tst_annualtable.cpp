@@ -453,7 +453,7 @@ private slots:
 
         AnnualTable *table = w.mf().annualTable();
         QVERIFY(table);
-        QCOMPARE(table->parentWidget(), w.mf().pages->widget(3));
+        QCOMPARE(table->parentWidget(), w.mf().page(3));
         QCOMPARE(table->model().rowCount(), 1);
         QCOMPARE(table->model().row(0).graphValue(15), 2.0);
         QCOMPARE(w.value(QStringLiteral("select GarbageOnEndPeriod from \"2TP\"")).toDouble(), 2.0);
