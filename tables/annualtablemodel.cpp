@@ -9,7 +9,7 @@ namespace norva {
 
 namespace {
 
-constexpr int kColumnCount = int(WasteColumn::GarbageOnEndPeriod) + 1;
+constexpr int kColumnCount = int(WasteColumn::OnEndPeriod) + 1;
 
 const char *const kHeadings[kColumnCount] = {
     "Наименование видов отходов, сгруппированных по классам опасности для окружающей природной среды | Б",

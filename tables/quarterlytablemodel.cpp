@@ -15,15 +15,15 @@ QuarterlyTableModel::QuarterlyTableModel(TDM &dm, QObject *parent) : WasteTableM
 QString QuarterlyTableModel::heading(WasteColumn column)
 {
     switch (column) {
-    case WasteColumn::GarbageForPeriod:
+    case WasteColumn::ForPeriod:
         return QStringLiteral("Образование отходов за отчетный квартал|2");
-    case WasteColumn::GarbageOnOwnObjectsTotal:
+    case WasteColumn::OnOwnObjectsTotal:
         return QStringLiteral("Размещение отходов на собственных объектах за отчетный квартал|всего|12");
-    case WasteColumn::GarbageOnOwnObjectsToStorage:
+    case WasteColumn::OnOwnObjectsToStorage:
         return QStringLiteral("Размещение отходов на собственных объектах за отчетный квартал|из них:|хранение|13");
-    case WasteColumn::GarbageOnOwnObjectsToBurial:
+    case WasteColumn::OnOwnObjectsToBurial:
         return QStringLiteral("Размещение отходов на собственных объектах за отчетный квартал|из них:|захоронение|14");
-    case WasteColumn::GarbageOnEndPeriod:
+    case WasteColumn::OnEndPeriod:
         return QStringLiteral("Наличие на предприятии на конец отчетного квартала (СПРАВОЧНО)|15");
     default:
         return AnnualTableModel::heading(column);
@@ -61,7 +61,7 @@ QString QuarterlyTableModel::objectGroupText(const QString &value, int count)
 
 QString QuarterlyTableModel::extraHeading(int extra) const
 {
-    switch (extra + int(WasteColumn::GarbageOnEndPeriod) + 1) {
+    switch (extra + int(WasteColumn::OnEndPeriod) + 1) {
     case QuarterColumn:
         return QStringLiteral("Квартал");
     case ObjectNVColumn:
@@ -73,7 +73,7 @@ QString QuarterlyTableModel::extraHeading(int extra) const
 
 QVariant QuarterlyTableModel::extraData(const WasteRow &row, int extra) const
 {
-    switch (extra + int(WasteColumn::GarbageOnEndPeriod) + 1) {
+    switch (extra + int(WasteColumn::OnEndPeriod) + 1) {
     case QuarterColumn:
         return row.quarter ? QVariant(*row.quarter) : QVariant();
     case ObjectNVColumn:

@@ -22,7 +22,7 @@ class QuarterlyTableModel : public WasteTableModel
     Q_OBJECT
 public:
     /// Columns after the WasteColumn ones.
-    enum ExtraColumn { QuarterColumn = int(WasteColumn::GarbageOnEndPeriod) + 1, ObjectNVColumn, IdObjectNVColumn };
+    enum ExtraColumn { QuarterColumn = int(WasteColumn::OnEndPeriod) + 1, ObjectNVColumn, IdObjectNVColumn };
 
     explicit QuarterlyTableModel(TDM &dm, QObject *parent = nullptr);
 

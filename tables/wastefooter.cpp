@@ -49,7 +49,7 @@ WasteFooter::WasteFooter(QTableView *grid, WasteGrid kind, QWidget *parent)
                 item->setFont(bold);
             if (c == int(WasteColumn::Name))
                 item->setText(WasteTotals::label(r));
-            else if (c > int(WasteColumn::DangerClass) && c <= int(WasteColumn::GarbageOnEndPeriod))
+            else if (c > int(WasteColumn::DangerClass) && c <= int(WasteColumn::OnEndPeriod))
                 item->setText(zero);
             m_cells->setItem(r, c, item);
         }

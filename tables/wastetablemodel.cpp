@@ -6,7 +6,7 @@ namespace norva {
 
 namespace {
 
-constexpr int kWasteColumnCount = int(WasteColumn::GarbageOnEndPeriod) + 1;
+constexpr int kWasteColumnCount = int(WasteColumn::OnEndPeriod) + 1;
 
 } // namespace
 

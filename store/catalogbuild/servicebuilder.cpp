@@ -80,10 +80,10 @@ ServiceBuildResult ServiceBuilder::build(const QString &outputPath) const
         Transaction tr(db);
         {
             int id = 0;
-            Statement dirGarbage(db, QStringLiteral(
+            Statement insertFkko(db, QStringLiteral(
                 "insert into DirGarbage (ID_DIRGARBAGE, FKKO, NAME, CLASS_DANGER) values (?, ?, ?, ?)"));
             for (const FkkoEntry &e : fkko)
-                insertRow(dirGarbage, {++id, e.fkko, e.name, e.classDanger}, fkkoPath, e.line);
+                insertRow(insertFkko, {++id, e.fkko, e.name, e.classDanger}, fkkoPath, e.line);
 
             Statement okatoRows(db, QStringLiteral(
                 "insert into OKATO (CODE, RAZDEL, NAME, TYPE, PLACE) values (?, ?, ?, ?, ?)"));

@@ -7,7 +7,7 @@ namespace norva {
 
 namespace {
 
-constexpr int kFirstGraphColumn = int(WasteColumn::GarbageOnStartPeriod);
+constexpr int kFirstGraphColumn = int(WasteColumn::OnStartPeriod);
 
 const char *const kFieldNames[] = {
     "NAME",
@@ -74,9 +74,9 @@ int graphOfColumn(WasteColumn column)
 
 bool isDerivedColumn(WasteColumn column)
 {
-    return column == WasteColumn::GarbageToOtherOrgTotal
-        || column == WasteColumn::GarbageOnOwnObjectsTotal
-        || column == WasteColumn::GarbageOnEndPeriod;
+    return column == WasteColumn::ToOtherOrgTotal
+        || column == WasteColumn::OnOwnObjectsTotal
+        || column == WasteColumn::OnEndPeriod;
 }
 
 QString wasteFieldName(WasteColumn column)
@@ -247,11 +247,11 @@ bool isInvalidCell(const WasteRow &row, WasteColumn column)
     switch (column) {
     case WasteColumn::DangerClass:
         return row.dangerClass.value_or(0) == 0;
-    case WasteColumn::GarbageFromOtherOrgImport:
+    case WasteColumn::FromOtherOrgImport:
         return row.graphValue(4) > row.graphValue(3);
-    case WasteColumn::GarbageToOtherOrgTotal:
-    case WasteColumn::GarbageOnOwnObjectsTotal:
-    case WasteColumn::GarbageOnEndPeriod:
+    case WasteColumn::ToOtherOrgTotal:
+    case WasteColumn::OnOwnObjectsTotal:
+    case WasteColumn::OnEndPeriod:
         return row.graphValue(graphOfColumn(column)) < 0.0;
     default:
         return false;

@@ -14,24 +14,24 @@ inline constexpr int kGraphCount = 15;
 /// The columns of a waste row that the grids show: the classification
 /// fields and the fifteen amounts in graph order.
 enum class WasteColumn {
-    Name,                         ///< NAME (Б)
-    Fkko,                         ///< FKKO (В)
-    DangerClass,                  ///< DANGERCLASS (Г)
-    GarbageOnStartPeriod,         ///< graph 1
-    GarbageForPeriod,             ///< graph 2
-    GarbageFromOtherOrgTotal,     ///< graph 3
-    GarbageFromOtherOrgImport,    ///< graph 4 (part of graph 3)
-    GarbageUsing,                 ///< graph 5
-    GarbageInactive,              ///< graph 6
-    GarbageToOtherOrgTotal,       ///< graph 7, derived
-    GarbageToOtherOrgToUsing,     ///< graph 8
-    GarbageToOtherOrgToInactive,  ///< graph 9
-    GarbageToOtherOrgToStorage,   ///< graph 10
-    GarbageToOtherOrgToBurial,    ///< graph 11
-    GarbageOnOwnObjectsTotal,     ///< graph 12, derived
-    GarbageOnOwnObjectsToStorage, ///< graph 13
-    GarbageOnOwnObjectsToBurial,  ///< graph 14
-    GarbageOnEndPeriod            ///< graph 15, derived
+    Name,                     ///< NAME (Б)
+    Fkko,                     ///< FKKO (В)
+    DangerClass,              ///< DANGERCLASS (Г)
+    OnStartPeriod,            ///< graph 1
+    ForPeriod,                ///< graph 2
+    FromOtherOrgTotal,        ///< graph 3
+    FromOtherOrgImport,       ///< graph 4 (part of graph 3)
+    Using,                    ///< graph 5
+    Inactive,                 ///< graph 6
+    ToOtherOrgTotal,          ///< graph 7, derived
+    ToOtherOrgToUsing,        ///< graph 8
+    ToOtherOrgToInactive,     ///< graph 9
+    ToOtherOrgToStorage,      ///< graph 10
+    ToOtherOrgToBurial,       ///< graph 11
+    OnOwnObjectsTotal,        ///< graph 12, derived
+    OnOwnObjectsToStorage,    ///< graph 13
+    OnOwnObjectsToBurial,     ///< graph 14
+    OnEndPeriod               ///< graph 15, derived
 };
 
 /// Column of graph \a graph (1–15).

@@ -31,14 +31,14 @@ struct WorkBase
         return dm->ConnectionData.scalar(QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(name)).toInt();
     }
 
-    void addGarbage(int id, const QVariant &fkko, int classDanger = 3)
+    void addOwnWaste(int id, const QVariant &fkko, int classDanger = 3)
     {
         dm->ConnectionData.exec(
             QStringLiteral("insert into GARBAGE (\"_ID_GARBAGE\", ID_ORG, FKKO, NAME, CLASS_DANGER) values (?, ?, ?, ?, ?)"),
             {id, kOrg, fkko, QStringLiteral("Отход %1").arg(id), classDanger});
     }
 
-    QVariantList garbageRow(int id)
+    QVariantList ownWasteRow(int id)
     {
         QSqlQuery q = dm->ConnectionData.exec(
             QStringLiteral("select ID_ORG, CLASS_DANGER, NAME from GARBAGE where \"_ID_GARBAGE\" = ?"), {id});
@@ -66,7 +66,7 @@ class TestDatasetRules : public QObject
     Q_OBJECT
 
 private slots:
-    void newGarbageRowsGetIdentifierAndDefaults_data()
+    void newOwnWasteRowsGetIdentifierAndDefaults_data()
     {
         QTest::addColumn<QVariant>("classDanger");
         QTest::addColumn<QVariant>("org");
@@ -75,7 +75,7 @@ private slots:
         QTest::newRow("nothing given") << QVariant() << QVariant() << 0 << kOrg;
         QTest::newRow("class and org given") << QVariant(4) << QVariant(kOrg + 1) << 4 << kOrg + 1;
     }
-    void newGarbageRowsGetIdentifierAndDefaults()
+    void newOwnWasteRowsGetIdentifierAndDefaults()
     {
         QFETCH(QVariant, classDanger);
         QFETCH(QVariant, org);
@@ -100,21 +100,21 @@ private slots:
             QCOMPARE(b.garb().value(row, OwnWasteModel::kKeyField).toInt(), id);
             QCOMPARE(b.garb().value(row, QStringLiteral("CLASS_DANGER")).toInt(), savedClass);
             QCOMPARE(b.garb().value(row, QStringLiteral("ID_ORG")).toInt(), savedOrg);
-            QCOMPARE(b.garbageRow(id), (QVariantList{savedOrg, savedClass, QStringLiteral("Новый %1").arg(i)}));
+            QCOMPARE(b.ownWasteRow(id), (QVariantList{savedOrg, savedClass, QStringLiteral("Новый %1").arg(i)}));
         }
         QCOMPARE(b.generator(QStringLiteral("GEN_ID_GARBAGE")), before + 2);
     }
 
-    void existingGarbageRowKeepsItsIdentifier()
+    void existingOwnWasteRowKeepsItsIdentifier()
     {
         WorkBase b;
-        b.addGarbage(100, QStringLiteral("12345670"));
+        b.addOwnWaste(100, QStringLiteral("12345670"));
         b.garb().open(kOrg);
         const int before = b.generator(QStringLiteral("GEN_ID_GARBAGE"));
         QVERIFY(b.garb().setValue(0, QStringLiteral("NAME"), QStringLiteral("Переименован")));
         b.garb().submitRow(0);
         QCOMPARE(b.garb().value(0, OwnWasteModel::kKeyField).toInt(), 100);
-        QCOMPARE(b.garbageRow(100), (QVariantList{kOrg, 3, QStringLiteral("Переименован")}));
+        QCOMPARE(b.ownWasteRow(100), (QVariantList{kOrg, 3, QStringLiteral("Переименован")}));
         QCOMPARE(b.generator(QStringLiteral("GEN_ID_GARBAGE")), before);
         QCOMPARE(b.dm->ConnectionData.scalar(QStringLiteral("select count(*) from GARBAGE")).toInt(), 1);
     }
@@ -139,8 +139,8 @@ private slots:
         QFETCH(bool, editable);
         WorkBase b;
         b.enableChangeNotZero = enableChangeNotZero;
-        b.addGarbage(1, QStringLiteral("99999995")); // locked unless the setting is on
-        b.addGarbage(2, fkko);
+        b.addOwnWaste(1, QStringLiteral("99999995")); // locked unless the setting is on
+        b.addOwnWaste(2, fkko);
         b.garb().open(kOrg);
         const int row = b.rowOf(2);
         const int other = b.rowOf(1);
@@ -159,13 +159,13 @@ private slots:
         QVERIFY(b.garb().setValue(row, QStringLiteral("NAME"), QStringLiteral("Сохранен")));
         b.garb().submitRow(row);
         QCOMPARE(b.garb().isClassDangerEditable(), editable);
-        QCOMPARE(b.garbageRow(2).value(1).toInt(), editable ? 1 : 3);
+        QCOMPARE(b.ownWasteRow(2).value(1).toInt(), editable ? 1 : 3);
     }
 
     void lockFollowsTheCodeOnlyOnceTheRowIsSaved()
     {
         WorkBase b;
-        b.addGarbage(1, QVariant(QMetaType::fromType<QString>()));
+        b.addOwnWaste(1, QVariant(QMetaType::fromType<QString>()));
         b.garb().open(kOrg);
         QVERIFY(b.garb().isClassDangerEditable());
         QVERIFY(b.garb().setValue(0, QStringLiteral("FKKO"), QStringLiteral("73310001725")));
@@ -182,8 +182,8 @@ private slots:
     void modelWritesThroughAndPassesTheTester()
     {
         WorkBase b;
-        b.addGarbage(1, QStringLiteral("11111110"));
-        b.addGarbage(2, QStringLiteral("22222220"));
+        b.addOwnWaste(1, QStringLiteral("11111110"));
+        b.addOwnWaste(2, QStringLiteral("22222220"));
         QAbstractItemModelTester tester(&b.garb(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         b.garb().open(kOrg);
         QCOMPARE(b.garb().rowCount(), 2);
@@ -196,7 +196,7 @@ private slots:
         b.garb().setCurrentRow(b.rowOf(1));
         QVERIFY(b.garb().setValue(b.rowOf(1), QStringLiteral("NAME"), QStringLiteral("Изменен")));
         QCOMPARE(b.garb().appendRow(), 2);
-        QCOMPARE(b.garbageRow(1).value(2).toString(), QStringLiteral("Изменен"));
+        QCOMPARE(b.ownWasteRow(1).value(2).toString(), QStringLiteral("Изменен"));
         QCOMPARE(b.garb().rowCount(), 3);
         b.garb().setCurrentRow(0);
         QCOMPARE(b.garb().rowCount(), 2);
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(b.garb().rowCount(), 1);
         QCOMPARE(b.garb().currentRow(), 0);
         QCOMPARE(b.dm->ConnectionData.scalar(QStringLiteral("select count(*) from GARBAGE")).toInt(), 1);
-        QVERIFY(b.garbageRow(1).isEmpty());
+        QVERIFY(b.ownWasteRow(1).isEmpty());
 
         b.garb().close();
         QCOMPARE(b.garb().rowCount(), 0);

@@ -100,7 +100,7 @@ private slots:
         AnnualTableModel model(*w.dm);
         QCOMPARE(model.headerData(graphCol(8), Qt::Horizontal).toString(),
                  QStringLiteral("Передача отходов другим организациям\nиз них:\nдля использования\n8"));
-        QCOMPARE(AnnualTableModel::heading(WasteColumn::GarbageOnEndPeriod),
+        QCOMPARE(AnnualTableModel::heading(WasteColumn::OnEndPeriod),
                  QStringLiteral("Наличие на предприятии на конец отчетного года |15"));
         QCOMPARE(model.headerData(4, Qt::Vertical).toInt(), 5);
     }
@@ -197,8 +197,8 @@ private slots:
         w.insertRow(w.year, {{QStringLiteral("NAME"), QStringLiteral("Отход")}});
         AnnualTableModel model(*w.dm);
         model.open(w.org, w.year);
-        for (WasteColumn c : {WasteColumn::Name, WasteColumn::Fkko, WasteColumn::GarbageToOtherOrgTotal,
-                              WasteColumn::GarbageOnOwnObjectsTotal, WasteColumn::GarbageOnEndPeriod}) {
+        for (WasteColumn c : {WasteColumn::Name, WasteColumn::Fkko, WasteColumn::ToOtherOrgTotal,
+                              WasteColumn::OnOwnObjectsTotal, WasteColumn::OnEndPeriod}) {
             QVERIFY(!(model.flags(model.index(0, col(c))) & Qt::ItemIsEditable));
             QVERIFY(!model.setData(model.index(0, col(c)), QStringLiteral("1")));
         }

@@ -80,7 +80,7 @@ void TestWasteRow::columns()
         QCOMPARE(graphOfColumn(graphColumn(g)), g);
     QCOMPARE(graphOfColumn(WasteColumn::DangerClass), 0);
     QCOMPARE(wasteFieldName(graphColumn(4)), QStringLiteral("GarbageFromOtherOrgImport"));
-    QCOMPARE(wasteColumnOfField(QStringLiteral("GARBAGEONENDPERIOD")), WasteColumn::GarbageOnEndPeriod);
+    QCOMPARE(wasteColumnOfField(QStringLiteral("GARBAGEONENDPERIOD")), WasteColumn::OnEndPeriod);
     QCOMPARE(wasteColumnOfField(QStringLiteral("dangerclass")), WasteColumn::DangerClass);
     QVERIFY(!wasteColumnOfField(QStringLiteral("ID_ORG")));
     QCOMPARE(isDerivedColumn(graphColumn(7)) + isDerivedColumn(graphColumn(12))
@@ -160,12 +160,12 @@ void TestWasteRow::recalcAnnual()
 void TestWasteRow::recalcAnnualZeroesFocusedNull()
 {
     WasteRow row = rowWith({{3, 2}});
-    norva::recalcAnnual(row, WasteColumn::GarbageForPeriod);
+    norva::recalcAnnual(row, WasteColumn::ForPeriod);
     QCOMPARE(row.graph(2), std::optional<double>(0.0));
     QVERIFY(!row.graph(5).has_value()); // only the focused cell
 
     WasteRow kept = rowWith({{2, 1.5}});
-    norva::recalcAnnual(kept, WasteColumn::GarbageForPeriod);
+    norva::recalcAnnual(kept, WasteColumn::ForPeriod);
     QCOMPARE(kept.graph(2), std::optional<double>(1.5));
 
     WasteRow byName;
@@ -313,9 +313,9 @@ void TestWasteRow::dangerClassEditable_data()
     QTest::newRow("null code") << Q << nullCode << three << cls << forbidden;
     QTest::newRow("empty code") << Q << code("") << three << cls << allowed;
     QTest::newRow("quarterly null cell still decides")
-        << Q << code("1") << three << std::optional<WasteColumn>(WasteColumn::GarbageUsing) << allowed;
+        << Q << code("1") << three << std::optional<WasteColumn>(WasteColumn::Using) << allowed;
     QTest::newRow("annual null cell") << A << code("1") << three
-                                      << std::optional<WasteColumn>(WasteColumn::GarbageUsing) << unchanged;
+                                      << std::optional<WasteColumn>(WasteColumn::Using) << unchanged;
     QTest::newRow("annual null class") << A << code("0") << std::optional<int>() << cls << unchanged;
     QTest::newRow("annual code ends in 1") << A << code("1") << three << cls << forbidden;
     QTest::newRow("annual empty code") << A << code("") << three << cls << allowed;
