@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "common/messages.h"
+#include "app/openmessages.h"
 #include "app/termination.h"
 #include "app/tformsettings.h"
 #include "app/shellcommands.h"
@@ -93,7 +94,7 @@ void Program::connectToBase()
     case OpenResult::Status::ConnectFailed:
         showError(QStringLiteral("Не удалось установить соединение с базой данных. "
                                  "Проверьте правильность имени и типа файла."),
-                  chooseOrg.get(), r.cause);
+                  chooseOrg.get(), openFailureText(r));
         return;
     case OpenResult::Status::UpgradeFailed:
     case OpenResult::Status::RegistryFailed:

@@ -18,38 +18,6 @@ const QStringList BaseOpener::kServiceTables = {QStringLiteral("DangerGroup"), Q
 const QString BaseOpener::kExecutableName = QStringLiteral("Norvalink-2ТП (отходы).exe");
 const QString BaseOpener::kHelpFile = QStringLiteral("Руководство по Norvalink-2ТП (отходы).pdf");
 
-QString BaseOpener::describe(const DbError &e, const QString &file) const
-{
-    const QString path = m_dm.filePath(file);
-    QString cause;
-    switch (e.kind()) {
-    case DbError::Kind::Missing:
-        cause = QStringLiteral("Файл «%1» не найден.").arg(path);
-        break;
-    case DbError::Kind::NotADatabase:
-        cause = QFileInfo(path).isDir()
-                    ? QStringLiteral("На месте файла «%1» находится папка.").arg(path)
-                    : QStringLiteral("Файл «%1» не является базой данных.").arg(path);
-        break;
-    case DbError::Kind::Corrupt:
-        cause = QStringLiteral("Файл базы данных «%1» поврежден.").arg(path);
-        break;
-    case DbError::Kind::Locked:
-        cause = QStringLiteral("Файл «%1» уже открыт другой запущенной копией программы. "
-                               "Закройте ее и запустите программу снова.").arg(path);
-        break;
-    case DbError::Kind::NoAccess:
-        cause = QStringLiteral("Нет прав на чтение и запись файла «%1».").arg(path);
-        break;
-    case DbError::Kind::Other:
-        cause = QStringLiteral("Файл «%1»: %2").arg(path, e.message());
-        break;
-    }
-    if (file == TDM::kServiceFile && m_swapped)
-        cause += QStringLiteral(" Предыдущая сервисная база сохранена как «%1.OLD».").arg(TDM::kServiceFile);
-    return cause;
-}
-
 QString BaseOpener::executableVersion()
 {
     return QStringLiteral(NORVA_VERSION);
@@ -70,9 +38,15 @@ OpenResult BaseOpener::open()
         m_dm.ConnectionService.open(m_dm.filePath(TDM::kServiceFile));
     } catch (const DbError &e) {
         result.status = OpenResult::Status::ConnectFailed;
-        result.cause = describe(e, opening);
+        result.cause = e.message();
+        result.failedFile = opening;
+        result.failedPath = m_dm.filePath(opening);
+        result.errorKind = e.kind();
+        result.failedPathIsFolder = QFileInfo(result.failedPath).isDir();
+        result.serviceSwapped = m_swapped;
         return result;
     }
+    result.serviceSwapped = m_swapped;
 
     result.migration = upgradeWork();
     if (!result.migration.ok) {

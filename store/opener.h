@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/dberror.h"
 #include "store/migrations.h"
 #include "store/tdm.h"
 
@@ -11,7 +12,7 @@ namespace norva {
 struct OpenResult
 {
     enum class Status {
-        ConnectFailed,       ///< a file could not be opened (see cause)
+        ConnectFailed,       ///< a file could not be opened (see failedFile, errorKind, cause)
         UpgradeFailed,       ///< the work database could not be upgraded (see cause, migration)
         NotConnected,        ///< a connection is down after the upgrade step
         RegistryFailed,      ///< a version could not be read or recorded in FILES (see cause)
@@ -21,8 +22,13 @@ struct OpenResult
         Ok
     };
     Status status = Status::ConnectFailed;
-    QString cause;             ///< ConnectFailed: the reason in the user's words;
-                               ///< the other failures: the engine's message
+    QString cause;             ///< the engine's own message (every failure but
+                               ///< NotConnected and the missing tables)
+    QString failedFile;        ///< ConnectFailed: the file's name (TDM::kWorkFile, ...)
+    QString failedPath;        ///< ConnectFailed: its absolute path
+    DbError::Kind errorKind = DbError::Kind::Other; ///< ConnectFailed: what went wrong
+    bool failedPathIsFolder = false; ///< ConnectFailed: a folder stands in the file's place
+    bool serviceSwapped = false;     ///< a pending service database was installed
     MigrationResult migration; ///< what the upgrade came to (once it has run)
     QString catalogueVersion;  ///< SPR_VERSION of the service database (Ok)
     QString executableVersion; ///< set once the version has been recorded
@@ -63,7 +69,6 @@ public:
 
 private:
     static QString firstMissing(const QStringList &required, const QStringList &present);
-    QString describe(const DbError &e, const QString &file) const;
 
     TDM &m_dm;
     bool m_swapped = false;

@@ -51,21 +51,24 @@ private slots:
     {
         QTest::addColumn<QString>("broken");   // which file is spoilt
         QTest::addColumn<QString>("how");
-        QTest::addColumn<QString>("causePart");
-        QTest::newRow("work missing") << TDM::kWorkFile << "missing" << "не найден";
-        QTest::newRow("service missing") << TDM::kServiceFile << "missing" << "не найден";
-        QTest::newRow("work empty") << TDM::kWorkFile << "empty" << "не является базой данных";
-        QTest::newRow("work garbage") << TDM::kWorkFile << "garbage" << "не является базой данных";
-        QTest::newRow("service garbage") << TDM::kServiceFile << "garbage" << "не является базой данных";
-        QTest::newRow("work is a folder") << TDM::kWorkFile << "folder" << "папка";
-        QTest::newRow("work header overwritten") << TDM::kWorkFile << "header" << "не является базой данных";
-        QTest::newRow("work page damaged") << TDM::kWorkFile << "damaged" << "поврежден";
+        QTest::addColumn<DbError::Kind>("kind");
+        QTest::addColumn<bool>("folder");
+        using K = DbError::Kind;
+        QTest::newRow("work missing") << TDM::kWorkFile << "missing" << K::Missing << false;
+        QTest::newRow("service missing") << TDM::kServiceFile << "missing" << K::Missing << false;
+        QTest::newRow("work empty") << TDM::kWorkFile << "empty" << K::NotADatabase << false;
+        QTest::newRow("work garbage") << TDM::kWorkFile << "garbage" << K::NotADatabase << false;
+        QTest::newRow("service garbage") << TDM::kServiceFile << "garbage" << K::NotADatabase << false;
+        QTest::newRow("work is a folder") << TDM::kWorkFile << "folder" << K::NotADatabase << true;
+        QTest::newRow("work header overwritten") << TDM::kWorkFile << "header" << K::NotADatabase << false;
+        QTest::newRow("work page damaged") << TDM::kWorkFile << "damaged" << K::Corrupt << false;
     }
     void badFilesAreReported()
     {
         QFETCH(QString, broken);
         QFETCH(QString, how);
-        QFETCH(QString, causePart);
+        QFETCH(DbError::Kind, kind);
+        QFETCH(bool, folder);
         DbFixture f;
         f.createWork();
         f.createService();
@@ -88,9 +91,11 @@ private slots:
         TDM dm(f.dir.path());
         const OpenResult r = BaseOpener(dm).open();
         QCOMPARE(r.status, OpenResult::Status::ConnectFailed);
-        QVERIFY2(r.cause.contains(f.path(broken)), qPrintable(r.cause));
-        QVERIFY(!causePart.isEmpty());
-        QVERIFY2(r.cause.contains(causePart), qPrintable(r.cause));
+        QCOMPARE(r.failedFile, broken);
+        QCOMPARE(r.failedPath, f.path(broken));
+        QCOMPARE(r.errorKind, kind);
+        QCOMPARE(r.failedPathIsFolder, folder);
+        QVERIFY(!r.serviceSwapped);
         // The work connection stays open when only the service file is bad.
         QCOMPARE(dm.ConnectionData.isOpen(), broken == TDM::kServiceFile);
     }
@@ -113,7 +118,8 @@ private slots:
             TDM dm(f.dir.path());
             const OpenResult r = BaseOpener(dm).open();
             QCOMPARE(r.status, OpenResult::Status::ConnectFailed);
-            QVERIFY2(r.cause.contains(QStringLiteral("другой запущенной копией")), qPrintable(r.cause));
+            QCOMPARE(r.failedFile, TDM::kWorkFile);
+            QVERIFY2(r.errorKind == DbError::Kind::Locked, qPrintable(r.cause));
         }
         other.write("quit;\n");
         other.closeWriteChannel();
@@ -395,7 +401,8 @@ private slots:
         TDM dm(f.dir.path());
         const OpenResult r = BaseOpener(dm).open();
         QCOMPARE(r.status, OpenResult::Status::ConnectFailed);
-        QVERIFY2(r.cause.contains(QStringLiteral(".OLD")), qPrintable(r.cause));
+        QCOMPARE(r.failedFile, TDM::kServiceFile);
+        QVERIFY(r.serviceSwapped);
         // The previous catalogue is kept and still opens.
         QCOMPARE(textOf(f.scalar(TDM::kServiceFile + QStringLiteral(".OLD"),
                                  QStringLiteral("select SPR_VERSION from SERVICE_TABLE"))),

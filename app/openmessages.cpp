@@ -1,0 +1,39 @@
+#include "app/openmessages.h"
+
+#include "store/opener.h"
+#include "store/tdm.h"
+
+namespace norva {
+
+QString openFailureText(const OpenResult &r)
+{
+    const QString &path = r.failedPath;
+    QString text;
+    switch (r.errorKind) {
+    case DbError::Kind::Missing:
+        text = QStringLiteral("Файл «%1» не найден.").arg(path);
+        break;
+    case DbError::Kind::NotADatabase:
+        text = r.failedPathIsFolder ? QStringLiteral("На месте файла «%1» находится папка.").arg(path)
+                                    : QStringLiteral("Файл «%1» не является базой данных.").arg(path);
+        break;
+    case DbError::Kind::Corrupt:
+        text = QStringLiteral("Файл базы данных «%1» поврежден.").arg(path);
+        break;
+    case DbError::Kind::Locked:
+        text = QStringLiteral("Файл «%1» уже открыт другой запущенной копией программы. "
+                              "Закройте ее и запустите программу снова.").arg(path);
+        break;
+    case DbError::Kind::NoAccess:
+        text = QStringLiteral("Нет прав на чтение и запись файла «%1».").arg(path);
+        break;
+    case DbError::Kind::Other:
+        text = QStringLiteral("Файл «%1»: %2").arg(path, r.cause);
+        break;
+    }
+    if (r.failedFile == TDM::kServiceFile && r.serviceSwapped)
+        text += QStringLiteral(" Предыдущая сервисная база сохранена как «%1.OLD».").arg(TDM::kServiceFile);
+    return text;
+}
+
+} // namespace norva

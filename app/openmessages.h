@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace norva {
+
+struct OpenResult;
+
+/// Why a file did not open (status ConnectFailed), in the user's words:
+/// the detail line under the connection error.
+QString openFailureText(const OpenResult &result);
+
+} // namespace norva

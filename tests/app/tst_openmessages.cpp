@@ -1,0 +1,85 @@
+#include "app/openmessages.h"
+#include "app/program.h"
+#include "store/opener.h"
+#include "store/tdm.h"
+#include "support/dbfixture.h"
+#include "support/scriptedmessenger.h"
+
+#include <QtTest>
+
+using namespace norva;
+using norva::test::DbFixture;
+using norva::test::ScriptedMessenger;
+
+class TestOpenMessages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectFailureIsWorded_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<DbError::Kind>("kind");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("swapped");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("text");
+        using K = DbError::Kind;
+        const QString work = TDM::kWorkFile;
+        const QString service = TDM::kServiceFile;
+        QTest::newRow("missing") << work << K::Missing << false << false << "no such file"
+                                 << "Файл «/data/2TP_DATA.FDB» не найден.";
+        QTest::newRow("not a database") << work << K::NotADatabase << false << false << "not a valid database"
+                                        << "Файл «/data/2TP_DATA.FDB» не является базой данных.";
+        QTest::newRow("folder") << work << K::NotADatabase << true << false << "folder"
+                                << "На месте файла «/data/2TP_DATA.FDB» находится папка.";
+        QTest::newRow("corrupt") << work << K::Corrupt << false << false << "database file appears corrupt"
+                                 << "Файл базы данных «/data/2TP_DATA.FDB» поврежден.";
+        QTest::newRow("locked") << work << K::Locked << false << false << "lock time-out"
+                                << "Файл «/data/2TP_DATA.FDB» уже открыт другой запущенной копией программы. "
+                                   "Закройте ее и запустите программу снова.";
+        QTest::newRow("no access") << service << K::NoAccess << false << false << "Permission denied"
+                                   << "Нет прав на чтение и запись файла «/data/2TP_SERVICE.FDB».";
+        QTest::newRow("other: the engine's text") << work << K::Other << false << false << "I/O error during read"
+                                                  << "Файл «/data/2TP_DATA.FDB»: I/O error during read";
+        QTest::newRow("new service file is bad") << service << K::NotADatabase << false << true << "not a valid database"
+                                                 << "Файл «/data/2TP_SERVICE.FDB» не является базой данных. "
+                                                    "Предыдущая сервисная база сохранена как «2TP_SERVICE.FDB.OLD».";
+        QTest::newRow("service swapped, work file failed") << work << K::Other << false << true << "registry"
+                                                           << "Файл «/data/2TP_DATA.FDB»: registry";
+    }
+    void connectFailureIsWorded()
+    {
+        QFETCH(QString, file);
+        QFETCH(DbError::Kind, kind);
+        QFETCH(bool, folder);
+        QFETCH(bool, swapped);
+        QFETCH(QString, engine);
+        QFETCH(QString, text);
+        OpenResult r;
+        r.status = OpenResult::Status::ConnectFailed;
+        r.failedFile = file;
+        r.failedPath = QStringLiteral("/data/") + file;
+        r.errorKind = kind;
+        r.failedPathIsFolder = folder;
+        r.serviceSwapped = swapped;
+        r.cause = engine;
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(openFailureText(r), text);
+    }
+
+    void connectToBaseShowsTheWordedCause()
+    {
+        DbFixture f;
+        f.createService();
+        ScriptedMessenger messages;
+        Program p(f.dir.path());
+        p.connectToBase();
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.at(0).details,
+                 QStringLiteral("Файл «%1» не найден.").arg(f.path(TDM::kWorkFile)));
+    }
+};
+
+QTEST_MAIN(TestOpenMessages)
+#include "tst_openmessages.moc"
