@@ -28,18 +28,32 @@
 
 namespace norva {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+namespace {
 
-bool Application::notify(QObject *receiver, QEvent *event)
+/// Shows the exception being handled with its own text (inside a catch block).
+void showCurrentException()
 {
     try {
-        return QApplication::notify(receiver, event);
+        throw;
     } catch (const DbError &e) {
         showError(e.message());
     } catch (const std::exception &e) {
         showError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
         showError(QString());
+    }
+}
+
+} // namespace
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showCurrentException();
     }
     return false;
 }
@@ -168,12 +182,8 @@ int runProgram(Application &app)
         if (!terminationRequested())
             app.exec();
         program.mf->setClosingUnasked(true);
-    } catch (const DbError &e) {
-        showError(e.message());
-    } catch (const std::exception &e) {
-        showError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        showError(QString());
+        showCurrentException();
     }
     return 0;
 }
