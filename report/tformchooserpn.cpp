@@ -37,7 +37,7 @@ TFormChooseRpn::TFormChooseRpn(const SupervisoryOfficeDirectory &offices, QWidge
 
     connect(sb_apply, &QPushButton::clicked, this, &TFormChooseRpn::sb_applyClick);
     connect(sb_Close, &QPushButton::clicked, this, &TFormChooseRpn::sb_CloseClick);
-    connect(sLBRpn, &QListWidget::itemDoubleClicked, this, &TFormChooseRpn::sLBRpnDblClick);
+    connect(sLBRpn, &QListWidget::itemDoubleClicked, this, &TFormChooseRpn::sb_applyClick); // accepts, as "Выбрать" does
 }
 
 void TFormChooseRpn::preselect(const QString &currentText)

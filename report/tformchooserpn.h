@@ -27,8 +27,6 @@ public:
 
     void sb_applyClick();
     void sb_CloseClick();
-    /// A double click on an office accepts it, as "Выбрать" does.
-    void sLBRpnDblClick() { sb_applyClick(); }
 
     QListWidget *sLBRpn = nullptr;
     QPushButton *sb_apply = nullptr;

@@ -100,7 +100,7 @@ TFormChooseRecord::TFormChooseRecord(QWidget *parent) : QDialog(parent)
 
     connect(sB_choose, &QPushButton::clicked, this, &TFormChooseRecord::sB_chooseClick);
     connect(sB_miss, &QPushButton::clicked, this, &TFormChooseRecord::sB_missClick);
-    connect(DBGridEh2, &QTableView::doubleClicked, this, &TFormChooseRecord::DBGridEh2DblClick);
+    connect(DBGridEh2, &QTableView::doubleClicked, this, &TFormChooseRecord::sB_chooseClick);
 }
 
 bool TFormChooseRecord::choose(WasteTableRepository &store, const WasteRow &current,
@@ -147,11 +147,6 @@ void TFormChooseRecord::sB_chooseClick()
 void TFormChooseRecord::sB_missClick()
 {
     reject();
-}
-
-void TFormChooseRecord::DBGridEh2DblClick()
-{
-    sB_chooseClick();
 }
 
 } // namespace norva

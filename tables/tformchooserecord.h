@@ -39,7 +39,6 @@ public:
 public slots:
     void sB_chooseClick();
     void sB_missClick();
-    void DBGridEh2DblClick();
 
 private:
     QStandardItemModel *m_current = nullptr;

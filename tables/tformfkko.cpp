@@ -75,9 +75,9 @@ TFormFKKO::TFormFKKO(TDM &dm, WasteTarget &target, QWidget *parent)
     layout->addLayout(bottom);
     resize(900, 600);
 
-    connect(search, &FkkoSearchBox::changed, this, &TFormFKKO::sEdit1Change);
+    connect(search, &FkkoSearchBox::changed, this, &TFormFKKO::searchChanged);
     connect(DBGridEh1, &QTableView::doubleClicked, this, &TFormFKKO::chooseWaste);
-    connect(sPageControl1, &QTabWidget::currentChanged, this, &TFormFKKO::sPageControl1Change);
+    connect(sPageControl1, &QTabWidget::currentChanged, this, &TFormFKKO::showPageButtons);
     connect(sb_choose, &QPushButton::clicked, this, &TFormFKKO::chooseWaste);
     connect(sb_Close, &QPushButton::clicked, this, &TFormFKKO::sb_CloseClick);
 }
@@ -99,10 +99,10 @@ void TFormFKKO::FormShow()
 {
     sPageControl1->setCurrentIndex(0);
     search->reset();
-    sEdit1Change();
+    searchChanged();
 }
 
-void TFormFKKO::sEdit1Change()
+void TFormFKKO::searchChanged()
 {
     try {
         search->load(m_catalog, *m_rows, DBGridEh1);
@@ -111,7 +111,7 @@ void TFormFKKO::sEdit1Change()
     }
 }
 
-void TFormFKKO::sPageControl1Change()
+void TFormFKKO::showPageButtons()
 {
     const bool own = sPageControl1->currentIndex() == 1;
     for (QPushButton *b : {sBitBtn1, sBitBtn2, sBitBtn3})

@@ -41,8 +41,10 @@ public:
 
     /// Tab "ФККО", whole catalogue, empty search texts; runs on showing.
     void FormShow();
-    void sEdit1Change();
-    void sPageControl1Change();
+    /// Runs the catalogue search again with the texts of the search box.
+    void searchChanged();
+    /// The own-waste buttons are shown on the own-waste page only.
+    void showPageButtons();
     /// "Выбрать" (or a double click on a catalogue row): hands the chosen
     /// waste to the target.
     void chooseWaste();

@@ -55,7 +55,7 @@ TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(d
     layout->addLayout(bottom);
     resize(760, 520);
 
-    connect(search, &FkkoSearchBox::changed, this, &TFormFKKOPick::sEdit1Change);
+    connect(search, &FkkoSearchBox::changed, this, &TFormFKKOPick::searchChanged);
     connect(DBGridEh1, &QTableView::doubleClicked, this, &TFormFKKOPick::takeCode);
     connect(sb_choose, &QPushButton::clicked, this, &TFormFKKOPick::takeCode);
     connect(sb_Close, &QPushButton::clicked, this, &TFormFKKOPick::sb_CloseClick);
@@ -70,10 +70,10 @@ void TFormFKKOPick::showEvent(QShowEvent *event)
 void TFormFKKOPick::FormShow()
 {
     search->reset();
-    sEdit1Change();
+    searchChanged();
 }
 
-void TFormFKKOPick::sEdit1Change()
+void TFormFKKOPick::searchChanged()
 {
     try {
         search->load(m_catalog, *m_rows, DBGridEh1);

@@ -25,7 +25,8 @@ public:
 
     /// Shows the whole catalogue with empty search texts; runs on showing.
     void FormShow();
-    void sEdit1Change();
+    /// Runs the catalogue search again with the texts of the search box.
+    void searchChanged();
     /// Writes the selected code (and name, class) into the current own
     /// waste, saves it and closes with a positive result.
     void takeCode();
