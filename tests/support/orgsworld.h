@@ -24,6 +24,26 @@
 
 namespace norva::test {
 
+// Two organisations, each with years, annual and quarterly rows, disposal
+// objects and own wastes.
+inline const QStringList kTwoOrganisations = {
+    QStringLiteral("insert into Organizations (\"_ID_ORG\", NAME) values (1, 'Альфа')"),
+    QStringLiteral("insert into Organizations (\"_ID_ORG\", NAME) values (2, 'Бета')"),
+    QStringLiteral("insert into Years (\"_ID_YEAR\", ID_ORG, \"YEAR\") values (10, 1, 2022)"),
+    QStringLiteral("insert into Years (\"_ID_YEAR\", ID_ORG, \"YEAR\") values (11, 1, 2023)"),
+    QStringLiteral("insert into Years (\"_ID_YEAR\", ID_ORG, \"YEAR\") values (20, 2, 2023)"),
+    QStringLiteral("insert into \"2TP\" (\"_ID_2TP\", ID_ORG, ID_YEAR) values (100, 1, 10)"),
+    QStringLiteral("insert into \"2TP\" (\"_ID_2TP\", ID_ORG, ID_YEAR) values (101, 1, 11)"),
+    QStringLiteral("insert into \"2TP\" (\"_ID_2TP\", ID_ORG, ID_YEAR) values (200, 2, 20)"),
+    QStringLiteral("insert into \"2TP_QUARTERS\" (\"_ID_2TPQ\", ID_ORG, ID_YEAR, QUARTER) values (100, 1, 11, 1)"),
+    QStringLiteral("insert into \"2TP_QUARTERS\" (\"_ID_2TPQ\", ID_ORG, ID_YEAR, QUARTER) values (200, 2, 20, 1)"),
+    QStringLiteral("insert into ObjectsNV (\"_ID_OBJECTNV\", ID_YEAR, QUARTER) values (100, 10, 1)"),
+    QStringLiteral("insert into ObjectsNV (\"_ID_OBJECTNV\", ID_YEAR, QUARTER) values (101, 11, 2)"),
+    QStringLiteral("insert into ObjectsNV (\"_ID_OBJECTNV\", ID_YEAR, QUARTER) values (200, 20, 1)"),
+    QStringLiteral("insert into GARBAGE (\"_ID_GARBAGE\", ID_ORG, NAME) values (100, 1, 'свой отход')"),
+    QStringLiteral("insert into GARBAGE (\"_ID_GARBAGE\", ID_ORG, NAME) values (200, 2, 'свой отход')"),
+};
+
 /// The organisation and year windows over temporary databases, built on a
 /// plain window that holds the controls the controllers drive (named as on
 /// the ribbon). Organisations and years are inserted before start().
