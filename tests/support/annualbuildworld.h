@@ -6,6 +6,7 @@
 #include "store/yearrepository.h"
 #include "support/dbfixture.h"
 #include "support/scriptedmessenger.h"
+#include "support/workrows.h"
 #include "tables/annualbuild.h"
 #include "tables/annualtable.h"
 #include "tables/core/gridoptions.h"
@@ -83,19 +84,9 @@ struct AnnualTableWorld
         dm.reset();
     }
 
-    int addOrg(const QString &name)
-    {
-        files.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name) values (?)"), {name});
-        return files.scalar(TDM::kWorkFile, QStringLiteral("select max(\"_ID_ORG\") from Organizations")).toInt();
-    }
+    int addOrg(const QString &name) { return insertOrg(files, name); }
 
-    int addYearRow(int orgId, int year)
-    {
-        files.run(TDM::kWorkFile, QStringLiteral("insert into Years (ID_ORG, \"YEAR\") values (?, ?)"), {orgId, year});
-        return files.scalar(TDM::kWorkFile, QStringLiteral("select \"_ID_YEAR\" from Years where ID_ORG=? and \"YEAR\"=?"),
-                            {orgId, year})
-            .toInt();
-    }
+    int addYearRow(int orgId, int year) { return insertYear(files, orgId, year); }
 
     /// Opens the databases and makes \a yearId of \a orgId current with its
     /// annual table loaded, as choosing the organisation does.
