@@ -36,6 +36,7 @@ using norva::test::ScriptedMessenger;
 using norva::test::YearsWorld;
 using norva::test::kTwoOrganisations;
 using norva::test::onNextModal;
+using norva::test::statusText;
 
 namespace {
 
@@ -149,7 +150,7 @@ private slots:
         if (name.isEmpty()) {
             QCOMPARE(count(p, QStringLiteral("select count(*) from Organizations")), 1);
             QCOMPARE(p.chooseOrg->sLabelFullName->text(), QStringLiteral("Первая"));
-            QCOMPARE(p.mf->statusMessage->text(), QString());
+            QCOMPARE(statusText(*p.mf), QString());
             return;
         }
 
@@ -162,7 +163,7 @@ private slots:
         QCOMPARE(p.chooseOrg->DBLookupListBoxOrg->currentIndex().data().toString(), name);
         QCOMPARE(p.chooseOrg->sLabelFullName->text(), name);
         QCOMPARE(p.addOrg->EditNameNewOrg->text(), QString());
-        QCOMPARE(p.mf->statusMessage->text(), QStringLiteral("Организация добавлена"));
+        QCOMPARE(statusText(*p.mf), QStringLiteral("Организация добавлена"));
         QCOMPARE(p.mf->context().orgId, -1); // added, not chosen
 
         p.chooseOrg->sBB_choose->click();
@@ -244,7 +245,7 @@ private slots:
         QCOMPARE(shown->EditOKPO->text(), QStringLiteral("12345678"));
         QVERIFY(!shown->infoGroup->isEnabled());
         QCOMPARE(o.p->mf->windowTitle(), QStringLiteral("Norvalink Форма 2-ТП (отходы) - [") + name + QLatin1Char(']'));
-        QCOMPARE(o.p->mf->statusMessage->text(), QStringLiteral("Данные организации изменены"));
+        QCOMPARE(statusText(*o.p->mf), QStringLiteral("Данные организации изменены"));
     }
 
     void officeFieldTakesThePickersChoice_data()

@@ -3,19 +3,17 @@
 // status text.
 #include "support/yearsfixture.h"
 
-#include "app/ribbon.h"
 #include "app/tmf.h"
 #include "support/annualbuildworld.h"
 #include "tables/annualbuild.h"
 #include "tables/annualtable.h"
 #include "tables/annualtablemodel.h"
 
-#include <QLabel>
 #include <QStackedWidget>
 #include <QtTest>
 
 using namespace norva;
-using norva::test::YearsWorld;
+using namespace norva::test;
 
 namespace {
 
@@ -58,7 +56,7 @@ private slots:
 
         AnnualTable *table = w.mf().annualTable();
         QVERIFY(table);
-        QCOMPARE(table->parentWidget(), w.mf().pages->widget(3));
+        QCOMPARE(table->parentWidget(), pages(w.mf())->widget(3));
         QCOMPARE(table->model().rowCount(), 1);
         QCOMPARE(table->model().row(0).graphValue(15), 2.0);
         QCOMPARE(w.value(QStringLiteral("select GarbageOnEndPeriod from \"2TP\"")).toDouble(), 2.0);
@@ -95,9 +93,9 @@ private slots:
             QCOMPARE(w.value(QStringLiteral("select GarbageOnStartPeriod") + where, a3).toDouble(), 0.0);
 
             QCOMPARE(w.model().rowCount(), 2);
-            QCOMPARE(w.mf().ribbon->currentTab(), 4);
-            QCOMPARE(w.mf().pages->currentIndex(), 3);
-            QCOMPARE(w.mf().statusMessage->text(), QStringLiteral("Формирование таблицы успешно завершено"));
+            QCOMPARE(ribbonTab(w.mf()), 4);
+            QCOMPARE(pages(w.mf())->currentIndex(), 3);
+            QCOMPARE(statusText(w.mf()), QStringLiteral("Формирование таблицы успешно завершено"));
         }
     }
 
@@ -126,7 +124,7 @@ private slots:
         QCOMPARE(w.messages.shown.first().caption, withQuarters ? kCaptionMessage : kCaptionError);
         QCOMPARE(w.annualCount(w.year), 1);
         QCOMPARE(w.stored(kept, QStringLiteral("GARBAGEFORPERIOD")), 4.0);
-        QVERIFY(w.mf().statusMessage->text().isEmpty());
+        QVERIFY(statusText(w.mf()).isEmpty());
     }
 };
 

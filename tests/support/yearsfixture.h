@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/program.h"
+#include "app/ribbon.h"
 #include "app/tmf.h"
 #include "orgs/orgscontroller.h"
 #include "orgs/tformchooseorg.h"
@@ -12,11 +13,18 @@
 #include "support/workrows.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QStackedWidget>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 namespace norva::test {
+
+// The main window's state as the tests read it, reached in one place.
+inline QString statusText(TMF &mf) { return mf.statusMessage->text(); }
+inline QStackedWidget *pages(TMF &mf) { return qobject_cast<QStackedWidget *>(mf.centralWidget()); }
+inline int ribbonTab(TMF &mf) { return mf.findChild<Ribbon *>()->currentTab(); }
 
 /// A started program over temporary databases; organisations and years are
 /// inserted before the program opens them.
