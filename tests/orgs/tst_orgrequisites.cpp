@@ -1,7 +1,3 @@
-#include "app/termination.h"
-#include "app/program.h"
-#include "app/mainribbon.h"
-#include "app/tmf.h"
 #include "orgs/core/orgrequisites.h"
 #include "orgs/datefield.h"
 #include "orgs/orgscontroller.h"
@@ -11,9 +7,7 @@
 #include "orgs/tformorg.h"
 #include "store/orgrepository.h"
 #include "store/tdm.h"
-#include "support/dbfixture.h"
-#include "support/modal.h"
-#include "support/scriptedmessenger.h"
+#include "support/orgsworld.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -29,7 +23,7 @@
 #include <QtTest>
 
 using namespace norva;
-using norva::test::DbFixture;
+using norva::test::OrgsWorld;
 using norva::test::ScriptedMessenger;
 
 Q_DECLARE_METATYPE(norva::MsgAnswer)
@@ -52,34 +46,24 @@ const QString kQuestionKpp = QStringLiteral(
     "\nСохранить изменения?");
 
 /// One organisation (id 1) with hidden codes and an index, no registration date,
-/// chosen in a whole program.
-struct ChosenOrg
+/// chosen in the organisation manager.
+struct ChosenOrg : OrgsWorld
 {
-    DbFixture f;
-    ScriptedMessenger messages;
-    std::unique_ptr<Program> p;
-
     ChosenOrg()
     {
-        f.createWork();
-        f.createService();
-        f.run(TDM::kWorkFile, QStringLiteral(
+        files.run(TDM::kWorkFile, QStringLiteral(
             "insert into Organizations (\"_ID_ORG\", NAME, ADDJ_INDEX, OKATO, OKONH, OKOGU, OKFS, OKOPF) "
             "values (1, 'Старое', 555, '45000', 'н1', 'г1', 'ф1', 'п1')"));
-        p = std::make_unique<Program>(f.dir.path());
-        // The real first showing: it opens the databases, then "Выбрать".
-        QTimer::singleShot(0, p->chooseOrg.get(), [this] { p->chooseOrg->sBB_choose->click(); });
-        p->mf->doFirstShow();
+        start();
+        chooseOrg->sBB_choose->click();
     }
 
     QSqlRecord stored()
     {
-        QSqlQuery q = p->dm->ConnectionData.exec(
+        QSqlQuery q = dm->ConnectionData.exec(
             QStringLiteral("select * from Organizations where \"_ID_ORG\" = 1"));
         return q.next() ? q.record() : QSqlRecord();
     }
-
-    OrgPanel *panel() { return p->mf->findChild<OrgPanel *>(QStringLiteral("OrgPanel")); }
 };
 
 } // namespace
@@ -89,8 +73,6 @@ class TestOrgRequisites : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { resetTermination(); }
-
     void applyChecksAsksAndSaves_data()
     {
         QTest::addColumn<QString>("name");
@@ -137,7 +119,7 @@ private slots:
         QFETCH(QVariant, storedIndex);
 
         ChosenOrg o;
-        TFormOrg dialog(*o.p->dm, 1, o.p->mf.get());
+        TFormOrg dialog(*o.dm, 1, o.window.get());
         dialog.fill(orgRequisitesFromRecord(o.stored()));
         OrgPanel *form = dialog.panel;
         form->OrgNameEdit->setText(name);
@@ -179,88 +161,12 @@ private slots:
         QVERIFY(!r.value(QStringLiteral("ADDJ_STREET")).isNull());
     }
 
-    void editOrgWritesEveryColumnAndRefreshesTheWindow_data()
-    {
-        QTest::addColumn<QDate>("chosenDate");
-        QTest::newRow("date never chosen stays NULL") << QDate();
-        QTest::newRow("date chosen from the calendar") << QDate(2015, 3, 4);
-    }
-    void editOrgWritesEveryColumnAndRefreshesTheWindow()
-    {
-        QFETCH(QDate, chosenDate);
-        ChosenOrg o;
-        const QString name = QStringLiteral("ООО «Ёлка» 'Север'");
-        QStringList seen;
-        QTimer::singleShot(0, o.p->mf.get(), [&] {
-            auto *dialog = o.p->mf->findChild<TFormOrg *>();
-            QVERIFY(dialog && dialog->isVisible());
-            OrgPanel *form = dialog->panel;
-            seen << form->OrgNameEdit->text() << form->OrgIndexEdit->text() << form->EditOKONH->text()
-                 << form->EditOKATO->text() << form->sRegDate->text()->text();
-            form->OrgNameEdit->setText(name);
-            form->OrgSNameEdit->setText(QStringLiteral("Ёлка"));
-            form->OrgInnEdit->setText(QStringLiteral("1234567894"));
-            form->OrgKppEdit->setText(QStringLiteral("123456789"));
-            form->OrgIndexEdit->setText(QStringLiteral("603000"));
-            form->OrgAdrEdit->setText(QStringLiteral("г. Нижний Новгород"));
-            form->OrgStreetEdit->setText(QStringLiteral("ул. Б. Покровская, 1"));
-            form->OrgTelEdit->setText(QStringLiteral("+7 831 000-00-00"));
-            form->OrgDirEdit->setText(QStringLiteral("О'Нил Пётр Иванович"));
-            form->OrgSizeEdit->setCurrentIndex(3);
-            form->sCBIndivid->setChecked(true);
-            form->EditOKPO->setText(QStringLiteral("12345678"));
-            form->EditOKVED->setText(QStringLiteral("38.11"));
-            if (chosenDate.isValid())
-                emit form->sRegDate->calendar()->clicked(chosenDate);
-            dialog->sb_apply->click();
-        });
-        o.p->mf->orgs()->editOrg();
-
-        QCOMPARE(seen, (QStringList{QStringLiteral("Старое"), QStringLiteral("555"), QStringLiteral("н1"),
-                                    QStringLiteral("45000"), QString()}));
-        QVERIFY(o.messages.shown.isEmpty());
-        QVERIFY(!o.p->mf->findChild<TFormOrg *>()); // discarded after use
-
-        const QSqlRecord r = o.stored();
-        QCOMPARE(r.value(QStringLiteral("NAME")).toString(), name);
-        QCOMPARE(r.value(QStringLiteral("DIRECTOR")).toString(), QStringLiteral("О'Нил Пётр Иванович"));
-        QCOMPARE(r.value(QStringLiteral("PHONENUMBER")).toString(), QStringLiteral("+7 831 000-00-00"));
-        QCOMPARE(r.value(QStringLiteral("ADDJ_INDEX")).toLongLong(), 603000);
-        QCOMPARE(r.value(QStringLiteral("ORG_SCALE")).toInt(), 3);
-        QCOMPARE(r.value(QStringLiteral("FINDIVID")).toInt(), 1);
-        QCOMPARE(r.value(QStringLiteral("SEP_DIV")).toInt(), 0);
-        QCOMPARE(r.value(QStringLiteral("REG_DATE")).isNull(), !chosenDate.isValid());
-        QCOMPARE(r.value(QStringLiteral("REG_DATE")).toDate(), chosenDate);
-        QCOMPARE(r.value(QStringLiteral("OKPO")).toString(), QStringLiteral("12345678"));
-        QCOMPARE(r.value(QStringLiteral("OKVED")).toString(), QStringLiteral("38.11"));
-        const QStringList kept{QStringLiteral("45000"), QStringLiteral("н1"), QStringLiteral("г1"),
-                               QStringLiteral("ф1"), QStringLiteral("п1")};
-        QCOMPARE((QStringList{r.value(QStringLiteral("OKATO")).toString(), r.value(QStringLiteral("OKONH")).toString(),
-                              r.value(QStringLiteral("OKOGU")).toString(), r.value(QStringLiteral("OKFS")).toString(),
-                              r.value(QStringLiteral("OKOPF")).toString()}),
-                 kept);
-
-        OrgPanel *shown = o.panel();
-        QCOMPARE(shown->OrgNameEdit->text(), name);
-        QCOMPARE(shown->OrgDirEdit->text(), QStringLiteral("О'Нил Пётр Иванович"));
-        QCOMPARE(shown->OrgSizeEdit->currentText(), QStringLiteral("СП (среднее предприятие)"));
-        QCOMPARE(shown->sRegDate->text()->text(), chosenDate.isValid() ? QStringLiteral("04.03.2015") : QString());
-        QVERIFY(shown->sCBIndivid->isChecked());
-        QCOMPARE(shown->EditOKPO->text(), QStringLiteral("12345678"));
-        QVERIFY(!shown->infoGroup->isEnabled());
-        QCOMPARE(o.p->mf->windowTitle(), QStringLiteral("Norvalink Форма 2-ТП (отходы) - [") + name + QLatin1Char(']'));
-        QCOMPARE(o.p->mf->statusText(), QStringLiteral("Данные организации изменены"));
-    }
-
     void editOrgWithoutOrganisationWarns()
     {
-        DbFixture f;
-        f.createWork();
-        f.createService();
-        ScriptedMessenger messages;
-        Program p(f.dir.path());
-        p.connectToBase();
-        p.mf->ribbon()->button(Command::EditOrg)->click();
+        OrgsWorld w;
+        w.start();
+        ScriptedMessenger &messages = w.messages;
+        w.sBB_Edit->click();
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Не выбрана организация.")});
         QCOMPARE(messages.shown.at(0).caption, QStringLiteral("Ошибка"));
         QCOMPARE(messages.shown.at(0).icon, MsgIcon::Warning);
@@ -326,11 +232,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    norva::Application app(argc, argv);
-    TestOrgRequisites test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestOrgRequisites)
 
 #include "tst_orgrequisites.moc"

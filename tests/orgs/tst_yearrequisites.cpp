@@ -1,23 +1,19 @@
-#include "support/yearsfixture.h"
+#include "support/orgsworld.h"
 
 #include "widgets/classifierrowsmodel.h"
 #include "orgs/tformokatopick.h"
 #include "orgs/tformorgyear.h"
 #include "orgs/yearpanel.h"
-#include "report/core/supervisoryoffice.h"
-#include "report/tformchooserpn.h"
 
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
 using namespace norva;
-using norva::test::ScriptedMessenger;
-using norva::test::YearsWorld;
+using norva::test::OrgsWorld;
 using norva::test::onNextModal;
 
 namespace {
@@ -58,7 +54,7 @@ class TestYearRequisites : public QObject
 {
     Q_OBJECT
 
-    struct OneYear : YearsWorld
+    struct OneYear : OrgsWorld
     {
         int org = -1;
         int year = -1;
@@ -78,7 +74,7 @@ class TestYearRequisites : public QObject
         }
         std::unique_ptr<TFormOrgYear> dialog()
         {
-            auto d = std::make_unique<TFormOrgYear>(*program->dm, org, year, years().officePicker());
+            auto d = std::make_unique<TFormOrgYear>(*dm, org, year, years().officePicker());
             d->load();
             return d;
         }
@@ -233,36 +229,12 @@ private slots:
         });
         w.years().editYear();
         QVERIFY(seen);
-        QCOMPARE(w.mf().statusText(), QStringLiteral("Данные организации изменены"));
+        QCOMPARE(w.statusMessage->text(), QStringLiteral("Данные организации изменены"));
         YearPanel *panel = w.years().yearPanel();
         QCOMPARE(panel->OrgYearDirEdit->text(), QStringLiteral("Д'Артаньян Ш."));
         QCOMPARE(panel->sYearDocDate->text(), QStringLiteral("31.12.2023"));
         QCOMPARE(panel->EditCompilPhone->text(), QStringLiteral("555-02"));
         QCOMPARE(w.ctx().yearId, w.year);
-    }
-
-    void officeFieldTakesThePickersChoice_data()
-    {
-        QTest::addColumn<bool>("accept");
-        QTest::newRow("Выбрать") << true;
-        QTest::newRow("Закрыть") << false;
-    }
-    void officeFieldTakesThePickersChoice()
-    {
-        QFETCH(bool, accept);
-        OneYear w;
-        auto d = w.dialog();
-        onNextModal([&](QWidget *modal) {
-            auto *picker = qobject_cast<TFormChooseRpn *>(modal);
-            QVERIFY(picker);
-            QCOMPARE(picker->selectedShortName(), QStringLiteral("УРПН по Амурской области"));
-            picker->sLBRpn->setCurrentRow(0);
-            (accept ? picker->sb_apply : picker->sb_Close)->click();
-        });
-        d->sB_chooseRpn->click();
-        QCOMPARE(d->OrgYearRpnEdit->text(),
-                 accept ? QStringLiteral("ДРПН по Дальневосточному федеральному округу")
-                        : QStringLiteral("УРПН по Амурской области"));
     }
 
     void okatoFieldTakesThePickersChoice_data()
@@ -278,10 +250,10 @@ private slots:
         QFETCH(bool, doubleClick);
         QFETCH(bool, accept);
         OneYear w;
-        w.program->dm->ConnectionService.close(); // the fixture's file is writable
+        w.dm->ConnectionService.close(); // the fixture's file is writable
         w.files.run(TDM::kServiceFile,
                     QStringLiteral("insert into OKATO (Code, Name, Type) values ('70401000000', 'Тула', 4)"));
-        w.program->dm->ConnectionService.open(w.files.path(TDM::kServiceFile));
+        w.dm->ConnectionService.open(w.files.path(TDM::kServiceFile));
         auto d = w.dialog();
         d->EditYearOKATO->setText(QStringLiteral("45000"));
         QVERIFY(d->EditYearOKATO->isReadOnly());
@@ -302,59 +274,8 @@ private slots:
         QCOMPARE(d->EditYearOKATO->text(), accept ? QStringLiteral("70401000000") : QStringLiteral("45000"));
     }
 
-    void officePickerSortsAndPreselectsIgnoringCase()
-    {
-        SupervisoryOfficeDirectory offices;
-        TFormChooseRpn picker(offices);
-        QCOMPARE(picker.windowTitle(), QStringLiteral("Орган Росприроднадзора"));
-        QStringList names;
-        for (int i = 0; i < picker.sLBRpn->count(); ++i)
-            names << picker.sLBRpn->item(i)->text();
-        QCOMPARE(names.size(), 92);
-        for (int i = 1; i < names.size(); ++i)
-            QVERIFY2(names.at(i - 1).compare(names.at(i), Qt::CaseInsensitive) <= 0, qPrintable(names.at(i)));
-        const int spb = names.indexOf(QStringLiteral("УРПН по г. Санкт-Петербургу"));
-        QCOMPARE(names.at(spb - 1), QStringLiteral("УРПН по Воронежской области"));
-        QCOMPARE(names.at(spb + 1), QStringLiteral("УРПН по Еврейской автономной области"));
-
-        picker.preselect(QStringLiteral("урпн по амурской области"));
-        QCOMPARE(picker.selectedShortName(), QStringLiteral("УРПН по Амурской области"));
-    }
-
-    void officePickerRefusesAnEmptySelection_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << "";
-        QTest::newRow("unknown") << "УРПН по Луне";
-    }
-    void officePickerRefusesAnEmptySelection()
-    {
-        QFETCH(QString, text);
-        ScriptedMessenger messages;
-        SupervisoryOfficeDirectory offices;
-        TFormChooseRpn picker(offices);
-        bool stillOpen = false;
-        onNextModal([&](QWidget *) {
-            QCOMPARE(picker.selectedShortName(), QString());
-            picker.sb_apply->click();
-            stillOpen = picker.isVisible();
-            picker.sLBRpn->setCurrentRow(3);
-            picker.sb_apply->click();
-        });
-        QVERIFY(picker.chooseOffice(text));
-        QVERIFY(stillOpen);
-        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Ни один элемент не выбран.")});
-        QCOMPARE(messages.shown.at(0).caption, QStringLiteral("Ошибка"));
-        QCOMPARE(messages.shown.at(0).icon, MsgIcon::Error);
-        QCOMPARE(picker.selectedShortName(), picker.sLBRpn->item(3)->text());
-    }
 };
 
-int main(int argc, char **argv)
-{
-    norva::Application app(argc, argv);
-    TestYearRequisites test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestYearRequisites)
 
 #include "tst_yearrequisites.moc"

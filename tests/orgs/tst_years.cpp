@@ -1,4 +1,4 @@
-#include "support/yearsfixture.h"
+#include "support/orgsworld.h"
 
 #include "orgs/tformaddyear.h"
 #include "orgs/tformchooseyear.h"
@@ -15,19 +15,19 @@
 #include <QtTest>
 
 using namespace norva;
-using norva::test::YearsWorld;
+using norva::test::OrgsWorld;
 using norva::test::onNextModal;
 
 class TestYears : public QObject
 {
     Q_OBJECT
 
-    static void addYear(YearsWorld &w, const QString &text)
+    static void addYear(OrgsWorld &w, const QString &text)
     {
-        w.program->addYear->EditNameNewYear->setText(text);
-        w.program->addYear->b_applyAddYear->click();
+        w.addYear->EditNameNewYear->setText(text);
+        w.addYear->b_applyAddYear->click();
     }
-    static int yearCount(YearsWorld &w, int orgId)
+    static int yearCount(OrgsWorld &w, int orgId)
     {
         return w.value(QStringLiteral("select count(*) from Years where ID_ORG=?"), {orgId}).toInt();
     }
@@ -41,7 +41,7 @@ class TestYears : public QObject
 private slots:
     void choosingAnOrganisationShowsItsLatestYear()
     {
-        YearsWorld w;
+        OrgsWorld w;
         const int org = w.addOrg(QStringLiteral("Первая"));
         const int empty = w.addOrg(QStringLiteral("Без лет"));
         w.addYearRow(org, 2019);
@@ -57,7 +57,7 @@ private slots:
 
         QCOMPARE(w.ctx().yearId, latest);
         QCOMPARE(w.ctx().yearText, QStringLiteral("2021"));
-        QCOMPARE(w.mf().currentYearText(), QStringLiteral("2021"));
+        QCOMPARE(w.sL_currentYear->text(), QStringLiteral("2021"));
         QCOMPARE(w.years().yearsList()->highlightedText(), QStringLiteral("2021"));
         QCOMPARE(w.years().yearsList()->model()->rowCount(), 3);
         QVERIFY(!w.years().yearsList()->isEnabled());
@@ -69,18 +69,18 @@ private slots:
         QCOMPARE(panel->EditYearOKFS->text(), QStringLiteral("16"));
         QCOMPARE(panel->EditCompilName->text(), QStringLiteral("Иванов"));
         QCOMPARE(panel->sYearDocDate->text(), QStringLiteral("15.03.2022"));
-        QCOMPARE(w.mf().ribbon()->burialNumber()->value(), 2.0);
-        QVERIFY(w.mf().ribbon()->burialNumber()->isEnabled());
-        QVERIFY(w.mf().ribbon()->button(Command::DeleteYear)->isEnabled());
-        QVERIFY(w.mf().ribbon()->button(Command::ChooseYear)->isEnabled());
-        QVERIFY(!w.mf().ribbon()->button(Command::ExportToExcel)->isEnabled());
+        QCOMPARE(w.DBNumberEditEhNumber->value(), 2.0);
+        QVERIFY(w.DBNumberEditEhNumber->isEnabled());
+        QVERIFY(w.b_delYear->isEnabled());
+        QVERIFY(w.sB_changeYear->isEnabled());
+        QVERIFY(!w.sRB_exportToExcel->isEnabled());
 
         w.choose(empty);
         QCOMPARE(w.ctx().yearId, -1);
-        QVERIFY(!w.mf().ribbon()->burialNumber()->isEnabled());
-        QVERIFY(!w.mf().ribbon()->burialArea()->isEnabled());
-        QVERIFY(!w.mf().ribbon()->button(Command::DeleteYear)->isEnabled());
-        QVERIFY(!w.mf().ribbon()->button(Command::ChooseYear)->isEnabled());
+        QVERIFY(!w.DBNumberEditEhNumber->isEnabled());
+        QVERIFY(!w.DBNumberEditEhAreaOfBurial->isEnabled());
+        QVERIFY(!w.b_delYear->isEnabled());
+        QVERIFY(!w.sB_changeYear->isEnabled());
         for (QLineEdit *e : {panel->OrgYearAdrEdit, panel->OrgYearRpnEdit, panel->EditYearOKPO, panel->EditYearOKFS,
                              panel->EditCompilName, panel->sYearDocDate})
             QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
@@ -104,7 +104,7 @@ private slots:
         QFETCH(bool, withOrg);
         QFETCH(QString, command);
         QFETCH(QString, text);
-        YearsWorld w;
+        OrgsWorld w;
         const int org = w.addOrg(QStringLiteral("Без лет"));
         w.start();
         if (withOrg)
@@ -134,7 +134,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, accepted);
-        YearsWorld w;
+        OrgsWorld w;
         const int org = w.addOrg(QStringLiteral("Первая"));
         w.start();
         w.choose(org);
@@ -144,36 +144,36 @@ private slots:
             QVERIFY(w.messages.shown.isEmpty());
             QCOMPARE(w.ctx().yearText, text);
             QCOMPARE(w.ctx().yearId, w.value(QStringLiteral("select \"_ID_YEAR\" from Years where ID_ORG=?"), {org}).toInt());
-            QCOMPARE(w.mf().statusText(), QStringLiteral("Год добавлен"));
-            QVERIFY(w.program->addYear->EditNameNewYear->text().isEmpty());
-            QVERIFY(!w.program->addYear->b_applyAddYear->isEnabled());
-            QVERIFY(w.mf().ribbon()->burialNumber()->isEnabled());
+            QCOMPARE(w.statusMessage->text(), QStringLiteral("Год добавлен"));
+            QVERIFY(w.addYear->EditNameNewYear->text().isEmpty());
+            QVERIFY(!w.addYear->b_applyAddYear->isEnabled());
+            QVERIFY(w.DBNumberEditEhNumber->isEnabled());
         } else {
             QCOMPARE(w.messages.texts(),
                      QStringList{QStringLiteral("Указанный год выходит за границы допустимого диапазона [2005-2050]")});
             QCOMPARE(w.messages.shown.at(0).caption, QStringLiteral("Сообщение"));
             QCOMPARE(w.messages.shown.at(0).icon, MsgIcon::Error);
-            QCOMPARE(w.program->addYear->EditNameNewYear->text(), text); // left for correction
+            QCOMPARE(w.addYear->EditNameNewYear->text(), text); // left for correction
         }
     }
 
     void addYearEditTakesFourDigitsOnly()
     {
-        YearsWorld w;
+        OrgsWorld w;
         w.start();
-        QLineEdit *e = w.program->addYear->EditNameNewYear;
-        QVERIFY(!w.program->addYear->b_applyAddYear->isEnabled());
+        QLineEdit *e = w.addYear->EditNameNewYear;
+        QVERIFY(!w.addYear->b_applyAddYear->isEnabled());
         QTest::keyClicks(e, QStringLiteral("2a0x215"));
         QCOMPARE(e->text(), QStringLiteral("2021"));
-        QVERIFY(w.program->addYear->b_applyAddYear->isEnabled());
-        w.program->addYear->b_cancelAddYear->click();
+        QVERIFY(w.addYear->b_applyAddYear->isEnabled());
+        w.addYear->b_cancelAddYear->click();
         QVERIFY(e->text().isEmpty());
-        QVERIFY(!w.program->addYear->b_applyAddYear->isEnabled());
+        QVERIFY(!w.addYear->b_applyAddYear->isEnabled());
     }
 
     void duplicateYearIsRefusedPerOrganisation()
     {
-        YearsWorld w;
+        OrgsWorld w;
         const int first = w.addOrg(QStringLiteral("Первая"));
         const int second = w.addOrg(QStringLiteral("Вторая"));
         w.addYearRow(first, 2020);
@@ -201,12 +201,12 @@ private slots:
     void addYearCopiesTheRequisites()
     {
         QFETCH(bool, copy);
-        YearsWorld w;
+        OrgsWorld w;
         const int org = w.addOrg(QStringLiteral("Первая"), QStringLiteral("OKPO, DIRECTOR, ADDJ_STREET"),
                                  QStringLiteral("'12345678', 'Петров П.П.', ''"));
         w.start();
         w.choose(org);
-        w.program->addYear->sCheckCopyFromOrgData->setChecked(copy);
+        w.addYear->sCheckCopyFromOrgData->setChecked(copy);
         addYear(w, QStringLiteral("2022"));
         const QVariantList id{w.ctx().yearId};
         auto column = [&](const char *c) {
@@ -226,12 +226,12 @@ private slots:
             for (const char *c : {"OKPO", "DIRECTOR", "OKVED", "ADDRESS"})
                 QVERIFY2(column(c).isNull(), c);
         }
-        QVERIFY(w.program->addYear->sCheckCopyFromOrgData->isChecked() == copy); // kept between showings
+        QVERIFY(w.addYear->sCheckCopyFromOrgData->isChecked() == copy); // kept between showings
     }
 
     void addingAnEarlierYearMakesItCurrent()
     {
-        YearsWorld w;
+        OrgsWorld w;
         const int org = w.addOrg(QStringLiteral("Первая"));
         w.addYearRow(org, 2020);
         w.addYearRow(org, 2021);
@@ -240,10 +240,10 @@ private slots:
         QCOMPARE(w.ctx().yearText, QStringLiteral("2021"));
         addYear(w, QStringLiteral("2019"));
         QCOMPARE(w.ctx().yearText, QStringLiteral("2019"));
-        QCOMPARE(w.mf().currentYearText(), QStringLiteral("2019"));
-        QCOMPARE(w.program->dm->DataSetOrgYears.currentRow(), 0);
+        QCOMPARE(w.sL_currentYear->text(), QStringLiteral("2019"));
+        QCOMPARE(w.dm->DataSetOrgYears.currentRow(), 0);
         QCOMPARE(w.years().yearsList()->highlightedText(), QStringLiteral("2019"));
-        QCOMPARE(w.program->chooseYear->DBLookupListYears->key().toInt(), w.ctx().yearId);
+        QCOMPARE(w.chooseYear->DBLookupListYears->key().toInt(), w.ctx().yearId);
     }
 
     void deletingAYearMakesTheEarliestRemainingCurrent_data()
@@ -261,7 +261,7 @@ private slots:
         QFETCH(QList<int>, years);
         QFETCH(int, victim);
         QFETCH(QString, expected);
-        YearsWorld w;
+        OrgsWorld w;
         const int org = w.addOrg(QStringLiteral("Первая"));
         const int other = w.addOrg(QStringLiteral("Вторая"));
         QMap<int, int> ids;
@@ -277,7 +277,7 @@ private slots:
         }
         w.start();
         w.choose(org);
-        TFormDeleteYear &dlg = *w.program->deleteYear;
+        TFormDeleteYear &dlg = *w.deleteYear;
         highlight(dlg.DBLookupListYears, ids[victim]);
         QVERIFY(dlg.sB_delete->isEnabled());
         dlg.sB_delete->click();
@@ -293,17 +293,17 @@ private slots:
             QCOMPARE(w.value(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(),
                      int(years.size()));
         }
-        QCOMPARE(w.mf().statusText(), QStringLiteral("Год удален"));
+        QCOMPARE(w.statusMessage->text(), QStringLiteral("Год удален"));
         QVERIFY(!dlg.sB_delete->isEnabled());
         if (expected.isEmpty()) {
             QCOMPARE(w.ctx().yearId, -1);
-            QVERIFY(!w.mf().ribbon()->burialNumber()->isEnabled());
-            QVERIFY(!w.mf().ribbon()->button(Command::DeleteYear)->isEnabled());
+            QVERIFY(!w.DBNumberEditEhNumber->isEnabled());
+            QVERIFY(!w.b_delYear->isEnabled());
         } else {
             QCOMPARE(w.ctx().yearText, expected);
-            QCOMPARE(w.mf().currentYearText(), expected);
-            QCOMPARE(w.program->dm->DataSetOrgYears.currentRow(), 0);
-            QVERIFY(w.mf().ribbon()->burialNumber()->isEnabled());
+            QCOMPARE(w.sL_currentYear->text(), expected);
+            QCOMPARE(w.dm->DataSetOrgYears.currentRow(), 0);
+            QVERIFY(w.DBNumberEditEhNumber->isEnabled());
         }
     }
 
@@ -316,7 +316,7 @@ private slots:
     void deleteIsCancelledOrUndoneAsAWhole()
     {
         QFETCH(bool, failing);
-        YearsWorld w;
+        OrgsWorld w;
         const int org = w.addOrg(QStringLiteral("Первая"));
         const int year = w.addYearRow(org, 2020);
         w.files.run(TDM::kWorkFile, QStringLiteral("insert into \"2TP\" (ID_YEAR) values (?)"), {year});
@@ -330,7 +330,7 @@ private slots:
         }
         w.start();
         w.choose(org);
-        TFormDeleteYear &dlg = *w.program->deleteYear;
+        TFormDeleteYear &dlg = *w.deleteYear;
         dlg.DBLookupListYears->setKey(year);
         if (failing)
             QVERIFY_THROWS_EXCEPTION(DbError, w.years().deleteChosenYear());
@@ -351,69 +351,69 @@ private slots:
     void chooseDialogMovesTheCurrentYearOrPutsItBack()
     {
         QFETCH(bool, choose);
-        YearsWorld w;
+        OrgsWorld w;
         const int org = w.addOrg(QStringLiteral("Первая"));
         const int early = w.addYearRow(org, 2019);
         const int late = w.addYearRow(org, 2020);
         w.files.run(TDM::kWorkFile, QStringLiteral("update Years set NUMBEROFBURIALOBJECTS=\"YEAR\" - 2000, ADDRESS=\"YEAR\""));
         w.start();
         w.choose(org);
-        QCOMPARE(w.mf().ribbon()->burialNumber()->value(), 20.0);
+        QCOMPARE(w.DBNumberEditEhNumber->value(), 20.0);
         bool sawDialog = false;
         onNextModal([&](QWidget *modal) {
-            TFormChooseYear *dlg = w.program->chooseYear.get();
+            TFormChooseYear *dlg = w.chooseYear.get();
             sawDialog = modal == dlg;
             QCOMPARE(dlg->DBLookupListYears->key().toInt(), late);
             highlight(dlg->DBLookupListYears, early);
             // The burial fields follow the list's cursor while the dialog is open.
-            QCOMPARE(w.mf().ribbon()->burialNumber()->value(), 19.0);
+            QCOMPARE(w.DBNumberEditEhNumber->value(), 19.0);
             (choose ? dlg->sB_choose : dlg->sB_cancel)->click();
         });
         w.years().chooseYear();
         QVERIFY(sawDialog);
-        QVERIFY(!w.program->chooseYear->isVisible());
+        QVERIFY(!w.chooseYear->isVisible());
         const int expected = choose ? early : late;
         QCOMPARE(w.ctx().yearId, expected);
-        QCOMPARE(w.program->dm->DataSetOrgYears.currentKey().toInt(), expected);
-        QCOMPARE(w.mf().ribbon()->burialNumber()->value(), choose ? 19.0 : 20.0);
+        QCOMPARE(w.dm->DataSetOrgYears.currentKey().toInt(), expected);
+        QCOMPARE(w.DBNumberEditEhNumber->value(), choose ? 19.0 : 20.0);
         QCOMPARE(w.years().yearPanel()->OrgYearAdrEdit->text(), choose ? QStringLiteral("2019") : QStringLiteral("2020"));
     }
 
     void deleteDialogClosedPutsTheCursorBack()
     {
-        YearsWorld w;
+        OrgsWorld w;
         const int org = w.addOrg(QStringLiteral("Первая"));
         const int early = w.addYearRow(org, 2019);
         const int late = w.addYearRow(org, 2020);
         w.start();
         w.choose(org);
         onNextModal([&](QWidget *) {
-            TFormDeleteYear *dlg = w.program->deleteYear.get();
+            TFormDeleteYear *dlg = w.deleteYear.get();
             highlight(dlg->DBLookupListYears, early);
-            QCOMPARE(w.program->dm->DataSetOrgYears.currentKey().toInt(), early);
+            QCOMPARE(w.dm->DataSetOrgYears.currentKey().toInt(), early);
             QVERIFY(dlg->sB_delete->isEnabled());
             dlg->sB_cancel->click();
         });
         w.years().deleteYear();
-        QCOMPARE(w.program->dm->DataSetOrgYears.currentKey().toInt(), late);
+        QCOMPARE(w.dm->DataSetOrgYears.currentKey().toInt(), late);
         QCOMPARE(w.ctx().yearId, late);
         QCOMPARE(w.value(QStringLiteral("select count(*) from Years")).toInt(), 2);
     }
 
     void pressOnTheYearsListOpensTheChooserEvenWithOneYear()
     {
-        YearsWorld w;
+        OrgsWorld w;
         const int org = w.addOrg(QStringLiteral("Первая"));
         w.addYearRow(org, 2020);
         w.start();
         w.choose(org);
-        QVERIFY(!w.mf().ribbon()->button(Command::ChooseYear)->isEnabled());
+        QVERIFY(!w.sB_changeYear->isEnabled());
         for (QWidget *target : {w.years().yearsListPanel(), w.years().yearsList()->viewport()}) {
             int rows = -1;
             onNextModal([&](QWidget *modal) {
-                QCOMPARE(modal, static_cast<QWidget *>(w.program->chooseYear.get()));
-                rows = w.program->chooseYear->DBLookupListYears->model()->rowCount();
-                w.program->chooseYear->sB_cancel->click();
+                QCOMPARE(modal, static_cast<QWidget *>(w.chooseYear.get()));
+                rows = w.chooseYear->DBLookupListYears->model()->rowCount();
+                w.chooseYear->sB_cancel->click();
             });
             QTest::mousePress(target, Qt::LeftButton, {}, QPoint(5, 5));
             QCOMPARE(rows, 1);
@@ -422,13 +422,13 @@ private slots:
 
     void burialFieldsSaveOnLeavingAndMarkTooManyNonStandard()
     {
-        YearsWorld w;
+        OrgsWorld w;
         const int org = w.addOrg(QStringLiteral("Первая"));
         const int year = w.addYearRow(org, 2020);
         w.start();
         w.choose(org);
-        QDoubleSpinBox *number = w.mf().ribbon()->burialNumber();
-        QDoubleSpinBox *notStd = w.mf().ribbon()->burialNumberNotStandard();
+        QDoubleSpinBox *number = w.DBNumberEditEhNumber;
+        QDoubleSpinBox *notStd = w.DBNumberEditEhNumberNotStandart;
         number->setValue(3);
         emit number->editingFinished();
         notStd->setValue(5);
@@ -448,15 +448,10 @@ private slots:
         number->setValue(9);
         emit number->editingFinished();
         QVERIFY(!notStd->property("required").toBool());
-        QCOMPARE(w.program->dm->DataSetOrgYears.value(QStringLiteral("NUMBEROFBURIALOBJECTS")).toDouble(), 9.0);
+        QCOMPARE(w.dm->DataSetOrgYears.value(QStringLiteral("NUMBEROFBURIALOBJECTS")).toDouble(), 9.0);
     }
 };
 
-int main(int argc, char **argv)
-{
-    norva::Application app(argc, argv);
-    TestYears test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestYears)
 
 #include "tst_years.moc"

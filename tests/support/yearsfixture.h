@@ -10,13 +10,21 @@
 #include "support/dbfixture.h"
 #include "support/modal.h"
 #include "support/scriptedmessenger.h"
+#include "support/workrows.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QStackedWidget>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 namespace norva::test {
+
+// The main window's state as the tests read it, reached in one place.
+inline QString statusText(TMF &mf) { return mf.statusText(); }
+inline QStackedWidget *pages(TMF &mf) { return qobject_cast<QStackedWidget *>(mf.centralWidget()); }
+inline int ribbonTab(TMF &mf) { return mf.ribbon()->currentTab(); }
 
 /// A started program over temporary databases; organisations and years are
 /// inserted before the program opens them.
@@ -35,21 +43,11 @@ struct YearsWorld
     /// Inserts an organisation; returns its id.
     int addOrg(const QString &name, const QString &extraColumns = {}, const QString &extraValues = {})
     {
-        files.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name%1) values (?%2)")
-                                      .arg(extraColumns.isEmpty() ? QString() : QStringLiteral(", ") + extraColumns,
-                                           extraValues.isEmpty() ? QString() : QStringLiteral(", ") + extraValues),
-                  {name});
-        return files.scalar(TDM::kWorkFile, QStringLiteral("select max(\"_ID_ORG\") from Organizations")).toInt();
+        return insertOrg(files, name, extraColumns, extraValues);
     }
 
     /// Inserts a year row; returns its id.
-    int addYearRow(int orgId, int year)
-    {
-        files.run(TDM::kWorkFile, QStringLiteral("insert into Years (ID_ORG, \"YEAR\") values (?, ?)"), {orgId, year});
-        return files.scalar(TDM::kWorkFile, QStringLiteral("select \"_ID_YEAR\" from Years where ID_ORG=? and \"YEAR\"=?"),
-                            {orgId, year})
-            .toInt();
-    }
+    int addYearRow(int orgId, int year) { return insertYear(files, orgId, year); }
 
     void start()
     {

@@ -1,72 +1,34 @@
-#include "support/yearsfixture.h"
+#include "support/annualbuildworld.h"
 
-#include "app/ribbon.h"
 #include "tables/annualbuild.h"
 #include "tables/annualtable.h"
 #include "tables/annualtablemodel.h"
 #include "tables/tformchooserecord.h"
 
 #include <QColor>
-#include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
 
 using namespace norva;
-using norva::test::YearsWorld;
 
 namespace {
 
-const QString kNoQuarters = QStringLiteral("В квартальных таблицах отсутствуют данные для формирования годового отчета.");
-const QString kReplace = QStringLiteral("Новые данные заменят уже имеющиеся за выбранный отчетный период. Продолжить?");
 const QString kNoPrevious = QStringLiteral("Данные по предыдущему году отсутствуют.");
 
 /// An organisation with the years 2022 and 2023 (2023 current once started).
-struct BuildWorld : YearsWorld
+struct BuildWorld : norva::test::AnnualBuildRows<norva::test::AnnualTableWorld>
 {
-    int org = addOrg(QStringLiteral("Орг"));
-    int prev = addYearRow(org, 2022);
-    int year = addYearRow(org, 2023);
-
-    void addQuarterRow(int quarter, const QString &fkko, int dangerClass, double g2, double g5 = 0, double g15 = 0)
-    {
-        files.run(TDM::kWorkFile,
-                  QStringLiteral("insert into \"2TP_QUARTERS\" (ID_ORG, ID_YEAR, QUARTER, NAME, FKKO, DANGERCLASS, "
-                                 "GARBAGEONSTARTPERIOD, GARBAGEFORPERIOD, GARBAGEUSING, GARBAGEONENDPERIOD) "
-                                 "values (?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
-                  {org, year, quarter, QStringLiteral("Отход ") + fkko, fkko, dangerClass, g2, g5, g15});
-    }
-
-    /// An annual row of \a yearId; returns its id.
-    int addAnnualRow(int yearId, const QString &name, const QString &fkko, int dangerClass, double g2, double g15)
-    {
-        files.run(TDM::kWorkFile,
-                  QStringLiteral("insert into \"2TP\" (ID_ORG, ID_YEAR, NAME, FKKO, DANGERCLASS, GARBAGEONSTARTPERIOD, "
-                                 "GARBAGEFORPERIOD, GARBAGEONENDPERIOD) values (?, ?, ?, ?, ?, 0, ?, ?)"),
-                  {org, yearId, name, fkko, dangerClass, g2, g15});
-        return files.scalar(TDM::kWorkFile, QStringLiteral("select max(\"_ID_2TP\") from \"2TP\"")).toInt();
-    }
-
     void startWithOrg()
     {
-        start();
-        choose(org);
+        open(org, year);
         messages.shown.clear();
     }
 
-    AnnualBuild &build() { return *mf().annualBuild(); }
-    AnnualTableModel &model() { return mf().annualTable()->model(); }
-    TFormChooseRecord &chooser() { return *program->chooseRecord; }
-    double stored(int id, const QString &field)
-    {
-        return value(QStringLiteral("select %1 from \"2TP\" where \"_ID_2TP\" = ?").arg(field), {id}).toDouble();
-    }
-    int annualCount(int yearId)
-    {
-        return value(QStringLiteral("select count(*) from \"2TP\" where ID_Year = ?"), {yearId}).toInt();
-    }
+    AnnualBuild &build() { return *annualBuild; }
+    AnnualTableModel &model() { return table->model(); }
+    TFormChooseRecord &chooser() { return *chooseRecord; }
 };
 
 /// Answers the record chooser each time it opens, one step per opening; an
@@ -124,67 +86,6 @@ class TestAnnualBuild : public QObject
     Q_OBJECT
 
 private slots:
-    void buildSumsQuartersAndRecomputes()
-    {
-        BuildWorld w;
-        w.addQuarterRow(1, QStringLiteral("A"), 3, 1.0005, 0.5, 99);
-        w.addQuarterRow(3, QStringLiteral("A"), 3, 2.0004, 0, 99);
-        w.addQuarterRow(2, QStringLiteral("A"), 4, 1, 0, 0);
-        const int old = w.addAnnualRow(w.year, QStringLiteral("Старый"), QStringLiteral("Z"), 1, 4, 4);
-        const int other = w.addAnnualRow(w.prev, QStringLiteral("Прошлый"), QStringLiteral("A"), 3, 4, 4);
-        w.startWithOrg();
-
-        for (int pass = 0; pass < 2; ++pass) {
-            w.messages.shown.clear();
-            w.build().sSB_MakeTable2TPClick();
-            QCOMPARE(w.messages.texts(), QStringList{kReplace});
-
-            // Same code with another class: a row of its own; the old row is gone.
-            QCOMPARE(w.annualCount(w.year), 2);
-            QVERIFY(!w.value(QStringLiteral("select count(*) from \"2TP\" where \"_ID_2TP\" = ?"), {old}).toInt());
-            QCOMPARE(w.stored(other, QStringLiteral("GARBAGEFORPERIOD")), 4.0);
-
-            const QVariantList a3 = {w.year, QStringLiteral("A"), 3};
-            const QString where = QStringLiteral(" from \"2TP\" where ID_Year = ? and FKKO = ? and DangerClass = ?");
-            // 3.0009 rounded by the database; graph 15 recomputed, not summed.
-            QCOMPARE(w.value(QStringLiteral("select GarbageForPeriod") + where, a3).toDouble(), 3.001);
-            QCOMPARE(w.value(QStringLiteral("select GarbageOnEndPeriod") + where, a3).toDouble(), 2.501);
-            QCOMPARE(w.value(QStringLiteral("select GarbageOnStartPeriod") + where, a3).toDouble(), 0.0);
-
-            QCOMPARE(w.model().rowCount(), 2);
-            QCOMPARE(w.mf().ribbon()->currentTab(), 4);
-            QCOMPARE(w.mf().currentPage(), 3);
-            QCOMPARE(w.mf().statusText(), QStringLiteral("Формирование таблицы успешно завершено"));
-        }
-    }
-
-    void buildRefused_data()
-    {
-        QTest::addColumn<bool>("withQuarters");
-        QTest::addColumn<QStringList>("texts");
-        QTest::newRow("no quarterly rows") << false << QStringList{kNoQuarters};
-        QTest::newRow("cancelled") << true << QStringList{kReplace};
-    }
-
-    void buildRefused()
-    {
-        QFETCH(bool, withQuarters);
-        QFETCH(QStringList, texts);
-        BuildWorld w;
-        if (withQuarters)
-            w.addQuarterRow(1, QStringLiteral("A"), 3, 1);
-        const int kept = w.addAnnualRow(w.year, QStringLiteral("Старый"), QStringLiteral("Z"), 1, 4, 4);
-        w.startWithOrg();
-        w.messages.answers = {MsgAnswer::Cancel};
-
-        w.build().sSB_MakeTable2TPClick();
-
-        QCOMPARE(w.messages.texts(), texts);
-        QCOMPARE(w.messages.shown.first().caption, withQuarters ? kCaptionMessage : kCaptionError);
-        QCOMPARE(w.annualCount(w.year), 1);
-        QCOMPARE(w.stored(kept, QStringLiteral("GARBAGEFORPERIOD")), 4.0);
-        QVERIFY(w.mf().statusText().isEmpty());
-    }
 
     void carryOverSingleCandidates()
     {

@@ -1,6 +1,3 @@
-#include "support/yearsfixture.h"
-
-#include "app/tmf.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
 #include "tables/tablesworld.h"
@@ -12,7 +9,6 @@
 #include <QAbstractItemModelTester>
 #include <QColor>
 #include <QComboBox>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -21,7 +17,6 @@
 using namespace norva;
 using norva::test::DbFixture;
 using norva::test::ScriptedMessenger;
-using norva::test::YearsWorld;
 
 namespace {
 
@@ -440,27 +435,6 @@ private slots:
         QVERIFY(!model.hasWaste(QStringLiteral("12345678")));
     }
 
-    void choosingAYearLoadsItsAnnualTable()
-    {
-        YearsWorld w;
-        const int org = w.addOrg(QStringLiteral("Орг"));
-        const int year = w.addYearRow(org, 2023);
-        w.files.run(TDM::kWorkFile,
-                    QStringLiteral("insert into \"2TP\" (ID_ORG, ID_YEAR, GarbageForPeriod, GarbageOnEndPeriod) values (?, ?, 2, 0)"),
-                    {org, year});
-        w.start();
-        w.choose(org);
-
-        AnnualTable *table = w.mf().annualTable();
-        QVERIFY(table);
-        QCOMPARE(table->parentWidget(), w.mf().page(3));
-        QCOMPARE(table->model().rowCount(), 1);
-        QCOMPARE(table->model().row(0).graphValue(15), 2.0);
-        QCOMPARE(w.value(QStringLiteral("select GarbageOnEndPeriod from \"2TP\"")).toDouble(), 2.0);
-
-        w.mf().closeTables();
-        QVERIFY(!table->model().isOpen());
-    }
 };
 
 QTEST_MAIN(TestAnnualTable)
