@@ -76,6 +76,8 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     auto *quarterlyLayout = new QVBoxLayout(page(2));
     quarterlyLayout->setContentsMargins(0, 0, 0, 0);
     quarterlyLayout->addWidget(m_quarterly);
+    connect(m_annual, &WasteTableView::inputRefused, this, &TMF::setStatusText);
+    connect(m_quarterly, &WasteTableView::inputRefused, this, &TMF::setStatusText);
     m_annual->setTraceLog(&log);
     m_quarterly->setTraceLog(&log);
     connect(m_years, &YearsController::yearChanged, m_annual, &AnnualTable::loadTable2TP);

@@ -68,7 +68,7 @@ WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOption
     m_grid->setColumnWidth(int(WasteColumn::Name), 300);
     m_grid->setColumnWidth(int(WasteColumn::Fkko), 120);
     m_grid->setColumnWidth(int(WasteColumn::DangerClass), 130);
-    m_grid->setItemDelegate(new WasteCellDelegate(m_grid, m_grid));
+    m_grid->setItemDelegate(makeCellDelegate(m_grid));
     m_grid->setItemDelegateForColumn(int(WasteColumn::DangerClass), new DangerClassDelegate(m_grid, m_grid));
 
     auto *layout = new QVBoxLayout(this);
@@ -84,7 +84,7 @@ WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOption
     m_frozen->setObjectName(gridName + QStringLiteral("Fixed"));
     m_frozen->setModel(m_groups);
     m_frozen->setSelectionModel(m_grid->selectionModel());
-    m_frozen->setItemDelegate(new WasteCellDelegate(m_grid, m_frozen));
+    m_frozen->setItemDelegate(makeCellDelegate(m_frozen));
     m_frozen->setItemDelegateForColumn(int(WasteColumn::DangerClass), new DangerClassDelegate(m_grid, m_frozen));
     setupGrid(m_frozen);
     m_frozen->setFocusPolicy(Qt::NoFocus);
@@ -221,6 +221,18 @@ void WasteTableView::updateSpans()
 void WasteTableView::setTraceLog(AppLog *log)
 {
     m_model->setTraceLog(log);
+}
+
+WasteCellDelegate *WasteTableView::makeCellDelegate(QTableView *view)
+{
+    auto *delegate = new WasteCellDelegate(m_grid, view);
+    delegate->setTextCheck([](const QModelIndex &index, const QString &text) -> QString {
+        const int c = index.column();
+        const bool amount = c > int(WasteColumn::DangerClass) && c <= int(WasteColumn::OnEndPeriod);
+        return amount ? amountRefusal(text) : QString();
+    });
+    connect(delegate, &WasteCellDelegate::inputRefused, this, &WasteTableView::inputRefused);
+    return delegate;
 }
 
 void WasteTableView::refreshTotals()

@@ -61,6 +61,10 @@ public:
     /// while the table is closed or without footer rows.
     void refreshTotals();
 
+signals:
+    /// A typed amount was refused; \a reason says why (for the status bar).
+    void inputRefused(const QString &reason);
+
 public slots:
     /// "Добавить отход": year check, then the catalogue dialog in add mode.
     void addWaste();
@@ -79,6 +83,8 @@ protected:
     const GridOptions &m_options;
 
 private:
+    /// The cell delegate of \a view: amounts are checked before they are written.
+    class WasteCellDelegate *makeCellDelegate(class QTableView *view);
     void syncCurrentRow(int row);
     void updateFrozenGeometry();
     /// Insert starts a row before the current one, Down on the last row

@@ -193,17 +193,43 @@ void normalizeAnnualRow(WasteRow &row, const QLocale &locale)
         if (isDerivedColumn(graphColumn(g)))
             continue;
         const std::optional<double> &amount = row.graph(g);
-        const QString text = amount ? locale.toString(*amount, 'g', 15) : QString();
-        if (const std::optional<double> v = checkSetText(normalizeNumberText(text, true, locale), locale))
+        const QString text = amount ? strictLocale(locale).toString(*amount, 'g', 15) : QString();
+        if (const std::optional<double> v = checkSetText(normalizeNumberText(text, true, locale)))
             row.graph(g) = *v;
     }
 }
 
-std::optional<double> checkSetText(const QString &text, const QLocale &locale)
+std::optional<double> checkSetText(const QString &text)
 {
     if (text.isEmpty())
         return 0.0;
-    return parseAmount(text, locale);
+    QString digits;
+    digits.reserve(text.size());
+    for (const QChar c : text) {
+        // Blanks around the number and between digit groups (space, no-break
+        // space, narrow no-break and thin space) carry no value.
+        if (c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009)
+            || c == QLatin1Char('\t'))
+            continue;
+        digits.append(c);
+    }
+    if (digits.isEmpty())
+        return std::nullopt;
+    // One decimal separator, whichever of the two the user typed.
+    const int commas = digits.count(QLatin1Char(','));
+    const int points = digits.count(QLatin1Char('.'));
+    if (commas + points > 1)
+        return std::nullopt;
+    digits.replace(QLatin1Char(','), QLatin1Char('.'));
+    return parseAmount(digits, QLocale::c());
+}
+
+QString amountRefusal(const QString &text)
+{
+    if (checkSetText(text))
+        return QString();
+    return QStringLiteral("«%1» не является числом. Введите число, дробную часть отделите запятой или точкой.")
+        .arg(text.trimmed());
 }
 
 std::optional<int> dangerClassOfCode(const QString &fkko)

@@ -123,12 +123,17 @@ void normalizeAnnualRow(WasteRow &row, const QLocale &locale = QLocale());
 
 /// Value of an amount cell from the text the user typed (`CheckSetText`).
 ///
-/// Empty text gives 0. Otherwise the text is read as a decimal number in the
-/// notation of \a locale (sign, digits, decimal separator, exponent; no digit
-/// grouping; surrounding blanks ignored). Returns no value when the text does
-/// not parse, is not finite or exceeds 1.7e308 in magnitude: the cell then
-/// keeps its previous value and no message is shown.
-std::optional<double> checkSetText(const QString &text, const QLocale &locale = QLocale());
+/// Empty text gives 0. Otherwise the text is read as a decimal number
+/// whatever the locale: sign, digits, one decimal separator "," or ".",
+/// exponent; blanks (also no-break and thin spaces used to group digits) are
+/// ignored. Returns no value when the text does not parse (letters, two
+/// separators, blanks only), is not finite or exceeds 1.7e308 in magnitude:
+/// the cell then keeps its previous value and the editor says why.
+std::optional<double> checkSetText(const QString &text);
+
+/// Why \a text is refused as an amount, in the user's words; empty when
+/// checkSetText() accepts it.
+QString amountRefusal(const QString &text);
 
 /// Danger class implied by an FKKO catalogue code: the value of its last
 /// character. No value when the code is empty or ends in a non-digit.

@@ -146,7 +146,7 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::newRow("letters") << "abc";
-        QTest::newRow("wrong separator") << "1,5";
+        QTest::newRow("two separators") << "1,234.5";
     }
 
     void unparseableTextLeavesTheValue()

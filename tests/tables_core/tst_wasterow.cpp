@@ -61,6 +61,9 @@ private slots:
     void checkSetText_data();
     void checkSetText();
 
+    void annualRowRoundsUnderEveryLocale_data();
+    void annualRowRoundsUnderEveryLocale();
+
     void normalizeNumberText_data();
     void normalizeNumberText();
 
@@ -209,35 +212,64 @@ void TestWasteRow::recalcQuarterly()
 
 void TestWasteRow::checkSetText_data()
 {
-    QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::optional<double>>("expected");
 
-    const std::optional<double> ignored;
-    QTest::newRow("empty is 0") << russian() << "" << std::optional<double>(0.0);
-    QTest::newRow("ru comma") << russian() << "1,5" << std::optional<double>(1.5);
-    QTest::newRow("ru point ignored") << russian() << "1.5" << ignored;
-    QTest::newRow("en point") << english() << "1.5" << std::optional<double>(1.5);
-    QTest::newRow("en comma ignored") << english() << "1,5" << ignored;
-    QTest::newRow("blanks around") << russian() << "  2,25 " << std::optional<double>(2.25);
-    QTest::newRow("sign and exponent") << russian() << "-3,5e2" << std::optional<double>(-350.0);
-    QTest::newRow("letters") << russian() << "abc" << ignored;
-    QTest::newRow("blanks only") << russian() << "  " << ignored;
-    QTest::newRow("digit grouping") << russian() << "1 234,5" << ignored;
-    QTest::newRow("en digit grouping") << english() << "1,234.5" << ignored;
-    QTest::newRow("infinity") << english() << "inf" << ignored;
-    QTest::newRow("nan") << english() << "nan" << ignored;
-    QTest::newRow("overflow") << english() << "1e309" << ignored;
-    QTest::newRow("above 1.7e308") << english() << "1.75e308" << ignored;
-    QTest::newRow("below 1.7e308") << english() << "-1.69e308" << std::optional<double>(-1.69e308);
+    const std::optional<double> refused;
+    QTest::newRow("empty is 0") << "" << std::optional<double>(0.0);
+    QTest::newRow("comma") << "1,5" << std::optional<double>(1.5);
+    QTest::newRow("point") << "1.5" << std::optional<double>(1.5);
+    QTest::newRow("separator first") << ",25" << std::optional<double>(0.25);
+    QTest::newRow("blanks around") << "  2,25 " << std::optional<double>(2.25);
+    QTest::newRow("sign and exponent") << "-3,5e2" << std::optional<double>(-350.0);
+    QTest::newRow("space grouping") << "1 234,5" << std::optional<double>(1234.5);
+    QTest::newRow("no-break space grouping") << QString::fromUtf8("12\u00A0345.5") << std::optional<double>(12345.5);
+    QTest::newRow("narrow no-break grouping") << QString::fromUtf8("1\u202F000") << std::optional<double>(1000.0);
+    QTest::newRow("letters") << "abc" << refused;
+    QTest::newRow("digits and letters") << "1,5т" << refused;
+    QTest::newRow("blanks only") << "  " << refused;
+    QTest::newRow("comma grouping and point") << "1,234.5" << refused;
+    QTest::newRow("two points") << "1.234.5" << refused;
+    QTest::newRow("separator only") << "," << refused;
+    QTest::newRow("infinity") << "inf" << refused;
+    QTest::newRow("nan") << "nan" << refused;
+    QTest::newRow("overflow") << "1e309" << refused;
+    QTest::newRow("above 1.7e308") << "1.75e308" << refused;
+    QTest::newRow("below 1.7e308") << "-1,69e308" << std::optional<double>(-1.69e308);
 }
 
 void TestWasteRow::checkSetText()
 {
-    QFETCH(QLocale, locale);
     QFETCH(QString, text);
     QFETCH(std::optional<double>, expected);
-    QCOMPARE(norva::checkSetText(text, locale), expected);
+    // The same under whatever locale the test runs in.
+    for (const QLocale &locale : {russian(), english(), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        QCOMPARE(norva::checkSetText(text), expected);
+        QCOMPARE(norva::amountRefusal(text).isEmpty(), expected.has_value());
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+void TestWasteRow::annualRowRoundsUnderEveryLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("ru") << russian();
+    QTest::newRow("en") << english();
+}
+
+void TestWasteRow::annualRowRoundsUnderEveryLocale()
+{
+    // Thousands once came back with the locale's digit grouping ("1,234.5679")
+    // and were left unrounded.
+    QFETCH(QLocale, locale);
+    WasteRow row;
+    row.graph(1) = 1234.56789;
+    row.graph(2) = 0.0625;
+    normalizeAnnualRow(row, locale);
+    COMPARE_EXACT(row.graph(1).value(), 1234.568);
+    COMPARE_EXACT(row.graph(2).value(), 0.062);
+    QCOMPARE(row.dangerClass.value_or(-1), 0);
 }
 
 void TestWasteRow::normalizeNumberText_data()
