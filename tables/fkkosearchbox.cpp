@@ -1,11 +1,14 @@
 #include "tables/fkkosearchbox.h"
 
+#include "tables/core/wasterow.h"
+
 #include "store/catalogrepository.h"
 #include "widgets/classifierrowsmodel.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QTableView>
 #include <QToolButton>
 
@@ -51,11 +54,29 @@ void FkkoSearchBox::clearSearch()
     emit changed();
 }
 
-void FkkoSearchBox::load(CatalogRepository &catalog, ClassifierRowsModel &rows, QTableView *grid) const
+void FkkoSearchBox::load(CatalogRepository &catalog, ClassifierRowsModel &rows, QTableView *grid, Cursor cursor) const
 {
+    rows.setHeadingRule([](const ClassifierRowsModel &m, int row) { return isCatalogueHeading(m.text(row, 0)); });
     rows.setRows(catalog.fkko(sEdit1->text(), sEdit2->text()));
-    if (rows.rowCount() > 0)
-        grid->setCurrentIndex(rows.index(0, 0));
+    grid->clearSelection();
+    grid->setCurrentIndex(QModelIndex());
+    if (cursor != Cursor::FirstWaste)
+        return;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (!rows.isHeading(r)) {
+            grid->setCurrentIndex(rows.index(r, 0));
+            return;
+        }
+    }
+}
+
+int FkkoSearchBox::selectedWaste(const QTableView *grid, const ClassifierRowsModel &rows)
+{
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid() || rows.isHeading(current.row()) || !grid->selectionModel()
+        || !grid->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return -1;
+    return current.row();
 }
 
 } // namespace norva

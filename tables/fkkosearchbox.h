@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QString>
 
 class QLineEdit;
 class QTableView;
@@ -9,6 +10,9 @@ class QToolButton;
 namespace norva {
 
 class CatalogRepository;
+
+/// Said when "Выбрать" finds no waste chosen in the catalogue grid.
+inline const QString kChooseWasteFirst = QStringLiteral("Выберите вид отхода в списке.");
 class ClassifierRowsModel;
 
 /// Group "Поиск" over the FKKO catalogue: a code and a name edit, each a
@@ -28,9 +32,17 @@ public:
     /// Empties both edits silently (the caller reloads).
     void reset();
 
+    /// What the grid's cursor does after a search.
+    enum class Cursor { None, FirstWaste };
+
     /// Replaces \a rows (columns code, name) with the catalogue entries that
-    /// match the edits and puts \a grid on the first one. Throws DbError.
-    void load(CatalogRepository &catalog, ClassifierRowsModel &rows, QTableView *grid) const;
+    /// match the edits; section headings are marked (bold, not selectable).
+    /// With Cursor::FirstWaste \a grid is put on the first entry that is not a
+    /// heading, otherwise nothing is selected. Throws DbError.
+    void load(CatalogRepository &catalog, ClassifierRowsModel &rows, QTableView *grid, Cursor cursor) const;
+
+    /// The catalogue row \a grid has selected, -1 when none (a heading is never selected).
+    static int selectedWaste(const QTableView *grid, const ClassifierRowsModel &rows);
 
     QLineEdit *sEdit1 = nullptr; ///< "Код"
     QLineEdit *sEdit2 = nullptr; ///< "Наименование"

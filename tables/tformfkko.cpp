@@ -76,7 +76,10 @@ TFormFKKO::TFormFKKO(TDM &dm, WasteTarget &target, QWidget *parent)
     resize(900, 600);
 
     connect(search, &FkkoSearchBox::changed, this, &TFormFKKO::searchChanged);
-    connect(DBGridEh1, &QTableView::doubleClicked, this, &TFormFKKO::chooseWaste);
+    connect(DBGridEh1, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (!m_rows->isHeading(index.row()))
+            chooseWaste();
+    });
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TFormFKKO::showPageButtons);
     connect(sb_choose, &QPushButton::clicked, this, &TFormFKKO::chooseWaste);
     connect(sb_Close, &QPushButton::clicked, this, &TFormFKKO::sb_CloseClick);
@@ -105,7 +108,7 @@ void TFormFKKO::FormShow()
 void TFormFKKO::searchChanged()
 {
     try {
-        search->load(m_catalog, *m_rows, DBGridEh1);
+        search->load(m_catalog, *m_rows, DBGridEh1, FkkoSearchBox::Cursor::None);
     } catch (const DbError &e) {
         showError(e.message(), this);
     }
@@ -124,8 +127,12 @@ void TFormFKKO::chooseWaste()
     QString code;
     int dangerClass = 0;
     if (sPageControl1->currentIndex() == 0) {
-        // Without a selected entry name and code stay empty; the row is added all the same.
-        const int row = DBGridEh1->currentIndex().isValid() ? DBGridEh1->currentIndex().row() : -1;
+        // A heading of the catalogue or no choice at all never becomes a row.
+        const int row = FkkoSearchBox::selectedWaste(DBGridEh1, *m_rows);
+        if (row < 0) {
+            showWarning(kChooseWasteFirst, this);
+            return;
+        }
         code = m_rows->text(row, 0);
         name = m_rows->text(row, 1);
         dangerClass = dangerClassOfCode(code).value_or(0);

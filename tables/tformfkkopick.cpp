@@ -56,7 +56,10 @@ TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(d
     resize(760, 520);
 
     connect(search, &FkkoSearchBox::changed, this, &TFormFKKOPick::searchChanged);
-    connect(DBGridEh1, &QTableView::doubleClicked, this, &TFormFKKOPick::takeCode);
+    connect(DBGridEh1, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (!m_rows->isHeading(index.row()))
+            takeCode();
+    });
     connect(sb_choose, &QPushButton::clicked, this, &TFormFKKOPick::takeCode);
     connect(sb_Close, &QPushButton::clicked, this, &TFormFKKOPick::sb_CloseClick);
 }
@@ -76,7 +79,7 @@ void TFormFKKOPick::FormShow()
 void TFormFKKOPick::searchChanged()
 {
     try {
-        search->load(m_catalog, *m_rows, DBGridEh1);
+        search->load(m_catalog, *m_rows, DBGridEh1, FkkoSearchBox::Cursor::FirstWaste);
     } catch (const DbError &e) {
         showError(e.message(), this);
     }
@@ -88,7 +91,11 @@ void TFormFKKOPick::takeCode()
     const int entry = own.currentRow();
     if (!own.isOpen() || entry < 0)
         return;
-    const int row = DBGridEh1->currentIndex().isValid() ? DBGridEh1->currentIndex().row() : -1;
+    const int row = FkkoSearchBox::selectedWaste(DBGridEh1, *m_rows);
+    if (row < 0) {
+        showWarning(kChooseWasteFirst, this);
+        return;
+    }
     const QString code = m_rows->text(row, 0);
     // The class goes first: the lock follows the code only once it is saved.
     if (cb_CopyClass->isChecked())

@@ -1,5 +1,7 @@
 #include "widgets/classifierrowsmodel.h"
 
+#include <QFont>
+
 namespace norva {
 
 ClassifierRowsModel::ClassifierRowsModel(const QStringList &headers, QObject *parent)
@@ -42,9 +44,25 @@ int ClassifierRowsModel::columnCount(const QModelIndex &parent) const
 
 QVariant ClassifierRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return QVariant();
+    if (role == Qt::FontRole && isHeading(index.row())) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QVariant();
     return text(index.row(), index.column());
+}
+
+Qt::ItemFlags ClassifierRowsModel::flags(const QModelIndex &index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return Qt::NoItemFlags;
+    if (isHeading(index.row()))
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
 QVariant ClassifierRowsModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace norva {
@@ -25,15 +26,23 @@ public:
     /// Text of \a column in \a row; empty outside the rows.
     QString text(int row, int column) const;
 
+    /// Marks the rows that head a section of the classifier: shown bold and
+    /// never selectable. \a rule gets the model and a row.
+    using HeadingRule = std::function<bool(const ClassifierRowsModel &, int row)>;
+    void setHeadingRule(HeadingRule rule) { m_isHeading = std::move(rule); }
+    bool isHeading(int row) const { return m_isHeading && row >= 0 && row < rowCount() && m_isHeading(*this, row); }
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     QStringList m_headers;
     int m_columns;
     std::vector<QString> m_cells;
+    HeadingRule m_isHeading;
 };
 
 } // namespace norva

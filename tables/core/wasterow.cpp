@@ -232,6 +232,11 @@ QString amountRefusal(const QString &text)
         .arg(text.trimmed());
 }
 
+bool isCatalogueHeading(const QString &fkko)
+{
+    return fkko.endsWith(QLatin1Char('0'));
+}
+
 std::optional<int> dangerClassOfCode(const QString &fkko)
 {
     if (fkko.isEmpty())

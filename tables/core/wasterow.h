@@ -135,6 +135,10 @@ std::optional<double> checkSetText(const QString &text);
 /// checkSetText() accepts it.
 QString amountRefusal(const QString &text);
 
+/// True for a code that heads a section of the FKKO catalogue (its last
+/// digit, the place of the danger class, is 0): such a code is never a waste.
+bool isCatalogueHeading(const QString &fkko);
+
 /// Danger class implied by an FKKO catalogue code: the value of its last
 /// character. No value when the code is empty or ends in a non-digit.
 std::optional<int> dangerClassOfCode(const QString &fkko);

@@ -33,7 +33,8 @@ const int kOrg = 5;
 const QString kOil = QStringLiteral("11111111003");
 const QString kSlag = QStringLiteral("22222222224");
 const QString kScrap = QStringLiteral("33311111115");
-const QString kLong = QStringLiteral("40000000000");
+const QString kLong = QStringLiteral("40000000001");
+const QString kHeading = QStringLiteral("30000000000");
 const QString kLongName = QStringLiteral("Отходы очень длинного наименования ").repeated(9).left(289);
 const QString kNullBaseMessage = QStringLiteral("Для выбранного отхода не задан базовый код ФККО. ");
 const QString kDuplicateMessage = QStringLiteral("Указанный отход уже есть в списках.");
@@ -44,6 +45,7 @@ const QList<QVariantList> kCatalogue = {
     {2, kSlag, QStringLiteral("Шлак сварочный"), QStringLiteral("1")},
     {3, kScrap, QStringLiteral("Лом О'Нил масляный"), QStringLiteral("1")},
     {4, kLong, kLongName, QStringLiteral("1")},
+    {5, kHeading, QStringLiteral("ОТХОДЫ ОБРАБАТЫВАЮЩИХ ПРОИЗВОДСТВ"), QStringLiteral("0")},
 };
 
 /// The base-code picker that \a owner has open; closed unanswered should a
@@ -176,7 +178,7 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("everything") << QString() << QString() << QStringList{kOil, kSlag, kScrap, kLong};
+        QTest::newRow("everything") << QString() << QString() << QStringList{kOil, kSlag, kHeading, kScrap, kLong};
         QTest::newRow("code substring") << QStringLiteral("111") << QString() << QStringList{kOil, kScrap};
         QTest::newRow("name, other case") << QString() << QStringLiteral("масла") << QStringList{kOil};
         QTest::newRow("both") << QStringLiteral("111") << QStringLiteral("МАСЛ") << QStringList{kOil, kScrap};
@@ -215,6 +217,36 @@ private slots:
         QVERIFY(c.messages.shown.isEmpty());
         QVERIFY(!d->isVisible());
         QCOMPARE(d->result(), int(QDialog::Accepted));
+    }
+
+    void headingsAndNoChoiceNeverBecomeRows()
+    {
+        Catalog c;
+        auto d = c.dialog();
+        // Nothing is preselected.
+        QVERIFY(!d->DBGridEh1->currentIndex().isValid());
+        QVERIFY(!d->DBGridEh1->selectionModel()->hasSelection());
+        d->sb_choose->click();
+
+        int heading = -1;
+        for (int r = 0; r < d->rows().rowCount(); ++r) {
+            if (d->rows().text(r, 0) == kHeading)
+                heading = r;
+        }
+        QVERIFY(heading >= 0);
+        const QModelIndex cell = d->rows().index(heading, 1);
+        QVERIFY(!(d->rows().flags(cell) & Qt::ItemIsSelectable));
+        QVERIFY(d->rows().data(cell, Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!d->rows().data(d->rows().index(0, 1), Qt::FontRole).isValid());
+        d->DBGridEh1->setCurrentIndex(cell);
+        d->sb_choose->click();
+        emit d->DBGridEh1->doubleClicked(cell);
+
+        QVERIFY(c.target.calls.isEmpty());
+        QCOMPARE(c.messages.shown.size(), 2);
+        for (const Message &m : c.messages.shown)
+            QCOMPARE(m.text, QStringLiteral("Выберите вид отхода в списке."));
+        QVERIFY(d->isVisible());
     }
 
     void duplicate_data()
