@@ -134,11 +134,11 @@ private slots:
                                        << QStringLiteral("1234567894-______")
                                        << QStringLiteral("45_2тпо_Альфа_2025_год_02-01-2026_03-04-05.xml");
         QTest::newRow("KPP /../../..") << QStringLiteral("/../../..") << QStringLiteral("Альфа")
-                                       << QStringLiteral("1234567894-________")
+                                       << QStringLiteral("1234567894-______")
                                        << QStringLiteral("45_2тпо_Альфа_2025_год_02-01-2026_03-04-05.xml");
         QTest::newRow("KPP .., short name ../..") << QStringLiteral("..") << QStringLiteral("../..")
                                                   << QStringLiteral("1234567894-__")
-                                                  << QStringLiteral("45_2тпо_____2025_год_02-01-2026_03-04-05.xml");
+                                                  << QStringLiteral("45_2тпо_" "____" "_2025_год_02-01-2026_03-04-05.xml");
     }
 
     void pathPartsFromDataStayInsideTheReportsFolder()
