@@ -63,8 +63,10 @@ QString removeForbiddenFileNameChars(const QString &text);
 /// has each dot replaced by "_".
 QString cleanPathPart(const QString &text);
 
-/// Longest file name in UTF-8 bytes that file systems accept.
-constexpr int kMaxFileNameBytes = 255;
+/// Longest report file name in UTF-8 bytes: the 255 bytes file systems
+/// accept, less the 7 of the ".XXXXXX" that the temporary file of a whole
+/// write adds to the name.
+constexpr int kMaxFileNameBytes = 255 - 7;
 
 /// Name of the report packet file, e.g. "45_2тпо_ООО Альфа_2013_год_05-03-2014_14-07-09.xml":
 /// the first two characters of the year's OKATO code, "_2тпо_", the short name,

@@ -227,8 +227,9 @@ private slots:
         const QStringList files = w.filesIn(kFolder);
         QCOMPARE(files.size(), 1);
         const QString name = files.first();
-        QVERIFY(name.toUtf8().size() <= 255);
-        QVERIFY(name.toUtf8().size() >= 254);
+        // Room is left for the temporary file's ".XXXXXX" within 255 bytes.
+        QVERIFY(name.toUtf8().size() <= 248);
+        QVERIFY(name.toUtf8().size() >= 247);
         QVERIFY(name.startsWith(QStringLiteral("45_2тпо_ЖЖЖ")));
         QVERIFY(name.endsWith(QStringLiteral("Ж_2025_год_02-01-2026_03-04-05.xml")));
         // The packet itself keeps the whole name.
