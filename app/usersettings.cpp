@@ -1,6 +1,8 @@
 #include "app/usersettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QSettings>
 
 namespace norva {
@@ -52,18 +54,72 @@ void UserSettings::load()
     }
 }
 
-void UserSettings::save() const
+QByteArray UserSettings::updatedIni(const QByteArray &current) const
 {
-    QSettings ini(m_path, QSettings::IniFormat);
+    // Lines of the file are kept as they are; only the options' own lines
+    // change, and missing ones are added at the end of their section.
+    QList<QByteArray> lines = current.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
     for (int i = 0; i < OptionCount; ++i) {
         const auto o = static_cast<Option>(i);
-        ini.setValue(settingsKey(o), m_values[i] ? QStringLiteral("1") : QStringLiteral("0"));
+        const QByteArray header = '[' + section(o).toLatin1() + ']';
+        const QByteArray line = key(o).toLatin1() + (m_values[i] ? "=1" : "=0");
+        int at = -1;
+        int sectionEnd = -1;
+        bool inSection = false;
+        for (int n = 0; n < lines.size(); ++n) {
+            const QByteArray t = lines.at(n).trimmed();
+            if (t.startsWith('[')) {
+                inSection = t == header;
+                continue;
+            }
+            if (!inSection)
+                continue;
+            if (!t.isEmpty())
+                sectionEnd = n;
+            const int eq = int(t.indexOf('='));
+            if (eq > 0 && t.left(eq).trimmed() == key(o).toLatin1())
+                at = n;
+        }
+        if (at >= 0) {
+            lines[at] = line;
+        } else if (sectionEnd >= 0) {
+            lines.insert(sectionEnd + 1, line);
+        } else {
+            const int headerAt = int(lines.indexOf(header));
+            if (headerAt >= 0) {
+                lines.insert(headerAt + 1, line);
+            } else {
+                if (!lines.isEmpty())
+                    lines << QByteArray();
+                lines << header << line;
+            }
+        }
     }
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
+    return lines.join('\n') + '\n';
+}
+
+void UserSettings::save() const
+{
+    QFile current(m_path);
+    const QByteArray before = current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
+    current.close();
+
+    QSaveFile file(m_path);
+    file.setDirectWriteFallback(false);
+    QString reason;
+    const QByteArray bytes = updatedIni(before);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        reason = file.errorString();
+        file.cancelWriting();
+    } else if (!file.commit()) {
+        reason = file.errorString();
+    }
+    if (!reason.isEmpty())
         throw SettingsError(QStringLiteral("Не удалось сохранить настройки в файл «%1». "
-                                           "Проверьте права на запись в папку программы.")
-                                .arg(QDir::toNativeSeparators(m_path)));
+                                           "Проверьте права на запись в папку программы.\n%2")
+                                .arg(QDir::toNativeSeparators(m_path), reason));
 }
 
 GridOptions UserSettings::annualGrid() const

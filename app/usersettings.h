@@ -2,6 +2,7 @@
 
 #include "tables/core/gridoptions.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <stdexcept>
@@ -46,8 +47,10 @@ public:
     /// Reads every option; a missing file, section or key, or a value that is
     /// not an integer, gives the option's default; any other integer than 0 is on.
     void load();
-    /// Writes all seven options as "1" or "0". Throws SettingsError when the
-    /// file cannot be written.
+    /// Writes all seven options as "1" or "0", keeping the file's other lines,
+    /// through a temporary file that replaces the file only once complete.
+    /// Throws SettingsError, with the system's reason, when the file cannot
+    /// be written; the file then stays as it was.
     void save() const;
 
     bool value(Option o) const { return m_values[o]; }
@@ -63,6 +66,9 @@ public:
     GridOptions quarterlyGrid() const;
 
 private:
+    /// \a current (the file's content) with the options' lines set.
+    QByteArray updatedIni(const QByteArray &current) const;
+
     QString m_path;
     std::array<bool, OptionCount> m_values{};
 };

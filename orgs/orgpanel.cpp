@@ -1,4 +1,5 @@
 #include "orgs/orgpanel.h"
+#include "widgets/plaintextfilter.h"
 
 #include "orgs/datefield.h"
 #include "widgets/readonlylook.h"
@@ -148,6 +149,7 @@ OrgPanel::OrgPanel(Mode mode, QWidget *parent) : QWidget(parent)
         setMaximumWidth(900);
     }
     clear();
+    refuseControlCharactersBelow(this);
 }
 
 bool OrgPanel::eventFilter(QObject *watched, QEvent *event)

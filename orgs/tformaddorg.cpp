@@ -1,4 +1,5 @@
 #include "orgs/tformaddorg.h"
+#include "widgets/plaintextfilter.h"
 
 #include "orgs/tformchooseorg.h"
 #include "store/orgrepository.h"
@@ -38,6 +39,7 @@ TFormAddOrg::TFormAddOrg(TDM &dm, TFormChooseOrg &chooser, QWidget *parent)
 
     connect(b_applyAddOrg, &QPushButton::clicked, this, &TFormAddOrg::addOrg);
     connect(b_cancelAddOrg, &QPushButton::clicked, this, &TFormAddOrg::cancel);
+    refuseControlCharactersBelow(this);
 }
 
 void TFormAddOrg::addOrg()

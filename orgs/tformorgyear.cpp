@@ -1,4 +1,5 @@
 #include "orgs/tformorgyear.h"
+#include "widgets/plaintextfilter.h"
 
 #include "common/messages.h"
 #include "orgs/tformokatopick.h"
@@ -157,6 +158,7 @@ TFormOrgYear::TFormOrgYear(TDM &dm, int orgId, int yearId, OfficePicker pickOffi
     connect(sB_chooseRpn, &QToolButton::clicked, this, &TFormOrgYear::chooseOffice);
     connect(sB_chooseOKATO, &QToolButton::clicked, this, &TFormOrgYear::chooseOkato);
     setDocumentDate(QDate());
+    refuseControlCharactersBelow(this);
 }
 
 void TFormOrgYear::setDocumentDate(const QDate &date)

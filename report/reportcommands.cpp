@@ -3,6 +3,7 @@
 #include "common/contextchecks.h"
 #include "common/messages.h"
 #include "report/core/packetvalues.h"
+#include "report/core/reportfile.h"
 #include "report/core/reportpacket.h"
 #include "report/core/supervisoryoffice.h"
 #include "store/reportrepository.h"
@@ -15,7 +16,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace norva {
 
@@ -50,11 +53,15 @@ private:
     QString m_name;
 };
 
-/// The packet could not be written (a folder or file operation failed).
+/// The packet could not be written; the text says what and why.
 class PacketFileError : public std::runtime_error
 {
 public:
-    explicit PacketFileError(const QString &what) : std::runtime_error(what.toStdString()) {}
+    explicit PacketFileError(const QString &what) : std::runtime_error(what.toStdString()), m_what(what) {}
+    QString text() const { return m_what; }
+
+private:
+    QString m_what;
 };
 
 /// Creates the folders \a levels below \a base one by one; returns the last.
@@ -63,37 +70,24 @@ QString makeFolders(const QString &base, const QStringList &levels)
     QString path = base;
     for (const QString &level : levels) {
         path += QLatin1Char('/') + level;
-        if (!QDir().mkpath(path))
-            throw PacketFileError(QStringLiteral("Не удалось создать папку %1").arg(path));
+        std::error_code error;
+        std::filesystem::create_directory(QFile::encodeName(path).toStdString(), error);
+        if (!error && !QFileInfo(path).isDir())
+            error = std::make_error_code(std::errc::not_a_directory);
+        if (error)
+            throw PacketFileError(QStringLiteral("Не удалось создать папку «%1».\n%2")
+                                      .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(error.message().c_str())));
     }
     return path;
 }
 
-/// Serialises through a "temp" file in \a dir, then writes the final file:
-/// the byte order mark followed by the bytes of "temp".
-void writePacketFile(const QString &dir, const QString &fileName, const QByteArray &document)
+/// Writes the packet file whole: the byte order mark, then \a document.
+void writePacketFile(const QString &path, const QByteArray &document)
 {
-    const QString tempPath = dir + QStringLiteral("/temp");
-    if (QFileInfo::exists(tempPath) && !QFile::remove(tempPath))
-        throw PacketFileError(QStringLiteral("Не удалось удалить %1").arg(tempPath));
-    QFile temp(tempPath);
-    if (!temp.open(QIODevice::WriteOnly) || temp.write(document) != document.size() || !temp.flush())
-        throw PacketFileError(temp.errorString());
-    temp.close();
-    if (!temp.open(QIODevice::ReadOnly))
-        throw PacketFileError(temp.errorString());
-    const QByteArray bytes = temp.readAll();
-
-    QFile out(dir + QLatin1Char('/') + fileName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw PacketFileError(out.errorString());
-    const QByteArray bom = packetByteOrderMark();
-    if (out.write(bom) != bom.size() || out.write(bytes) != bytes.size() || !out.flush())
-        throw PacketFileError(out.errorString());
-    out.close();
-    temp.close();
-    if (!temp.remove())
-        throw PacketFileError(temp.errorString());
+    const QString reason = writeWholeFile(path, packetByteOrderMark() + document);
+    if (!reason.isEmpty())
+        throw PacketFileError(
+            QStringLiteral("Не удалось записать файл «%1».\n%2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
@@ -132,7 +126,7 @@ bool ReportCommands::checkReportData()
 
     const ReportOrganisation org = report.organisation(m_context.orgId);
     const ReportYear year = report.year(yearId);
-    const QStringList required = requiredFindings(org, year);
+    const QStringList required = requiredFindings(org, year) + controlCharacterFindings(org, year, report.annualRows(yearId));
     if (!required.isEmpty()) {
         showError(requiredFindingsMessage(required), m_owner);
         return false;
@@ -158,9 +152,14 @@ void ReportCommands::writeReportPacket()
         in.org = report.organisation(m_context.orgId);
         in.year = report.year(yearId);
         const int year = in.year.year.toInt();
-        const QString dir = makeFolders(
-            m_dm.appDir(), {reportsFolderName(), innKppFolderName(in.org.inn, in.org.kpp), QString::number(year)});
-        const QString fileName = reportFileName(in.year.okato, in.org.sname, year, in.moment);
+        const QString root = m_dm.appDir() + QLatin1Char('/') + reportsFolderName();
+        const QStringList levels{innKppFolderName(in.org.inn, in.org.kpp), QString::number(year)};
+        const QString filePath = root + QLatin1Char('/') + levels.join(QLatin1Char('/')) + QLatin1Char('/')
+            + reportFileName(in.year.okato, in.org.sname, year, in.moment);
+        if (!liesInside(filePath, root))
+            throw PacketFileError(QStringLiteral("Путь к файлу отчета «%1» выходит за пределы папки «%2».")
+                                      .arg(QDir::toNativeSeparators(filePath), QDir::toNativeSeparators(root)));
+        makeFolders(m_dm.appDir(), QStringList{reportsFolderName()} + levels);
 
         const int office = m_offices.findByShortName(in.year.office);
         if (office < 0) {
@@ -171,7 +170,13 @@ void ReportCommands::writeReportPacket()
 
         in.burial = report.burialFigures(yearId);
         in.facts = report.annualRows(yearId);
-        writePacketFile(dir, fileName, reportPacketDocument(in));
+        writePacketFile(filePath, reportPacketDocument(in));
+    } catch (const PacketFileError &e) {
+        showError(kPacketFailed + QStringLiteral("\n\n") + e.text(), m_owner);
+        return;
+    } catch (const PacketError &e) {
+        showError(kPacketFailed + QStringLiteral("\n\n") + e.reason(), m_owner);
+        return;
     } catch (const std::exception &) {
         showError(kPacketFailed, m_owner);
         return;

@@ -1,5 +1,7 @@
 #include "orgs/core/validators.h"
 
+#include <algorithm>
+
 namespace norva {
 
 namespace {
@@ -22,6 +24,22 @@ bool digitAt(const QString &text, int i, int expected)
 {
     const QChar c = text.at(i);
     return c >= QLatin1Char('0') && c <= QLatin1Char('9') && c.unicode() - '0' == expected;
+}
+
+// Nine characters: digits, except that the fifth and sixth may also be
+// capital Latin letters.
+bool kppCharactersValid(const QString &kpp)
+{
+    if (kpp.size() != 9)
+        return false;
+    for (int i = 0; i < 9; ++i) {
+        const QChar c = kpp.at(i);
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool letter = (i == 4 || i == 5) && c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+        if (!digit && !letter)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -54,10 +72,27 @@ bool checkINN(const QString &inn)
 bool checkKPP(const QString &kpp, const QString &inn)
 {
     if (inn.size() == 10)
-        return kpp.size() == 9;
+        return kppCharactersValid(kpp);
     if (inn.size() == 12)
         return kpp.isEmpty();
     return false;
+}
+
+bool isControlCharacter(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
+bool containsControlCharacters(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), isControlCharacter);
+}
+
+QString withoutControlCharacters(const QString &text)
+{
+    QString result = text;
+    result.removeIf(isControlCharacter);
+    return result;
 }
 
 } // namespace norva

@@ -13,9 +13,20 @@ QString quoteSql(const QString &text);
 /// digits. Any other length, and a text containing a non-digit, is invalid.
 bool checkINN(const QString &inn);
 
-/// True when \a kpp fits the taxpayer number \a inn: nine characters for a
-/// ten-character INN, empty for a twelve-character INN. Only the lengths are
-/// judged, not the characters; an INN of any other length makes it invalid.
+/// True when \a kpp fits the taxpayer number \a inn: for a ten-character INN
+/// nine digits, of which the fifth and sixth may instead be capital Latin
+/// letters A–Z; empty for a twelve-character INN. Only the INN's length is
+/// judged; an INN of any other length makes the KPP invalid.
 bool checkKPP(const QString &kpp, const QString &inn);
+
+/// True for a control character (Unicode category Cc: U+0000–U+001F and
+/// U+007F–U+009F, tab and line breaks included).
+bool isControlCharacter(QChar c);
+
+/// True when \a text holds a control character.
+bool containsControlCharacters(const QString &text);
+
+/// \a text without its control characters.
+QString withoutControlCharacters(const QString &text);
 
 } // namespace norva

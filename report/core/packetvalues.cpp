@@ -1,5 +1,6 @@
 #include "report/core/packetvalues.h"
 
+#include "orgs/core/validators.h"
 #include "tables/core/wasterow.h"
 
 #include <QCryptographicHash>
@@ -168,13 +169,26 @@ QString removeForbiddenFileNameChars(const QString &text)
     return result;
 }
 
+QString cleanPathPart(const QString &text)
+{
+    QString part = removeForbiddenFileNameChars(withoutControlCharacters(text));
+    if (!part.isEmpty() && std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c == QLatin1Char('.'); }))
+        part.fill(QLatin1Char('_'));
+    return part;
+}
+
 QString reportFileName(const QString &yearOkato, const QString &shortName, int year,
                        const QDateTime &moment)
 {
-    return yearOkato.left(2) + QStringLiteral("_2тпо_") + removeForbiddenFileNameChars(shortName)
-        + QLatin1Char('_') + QString::number(year) + QStringLiteral("_год_")
+    const QString head = cleanPathPart(yearOkato.left(2)) + QStringLiteral("_2тпо_");
+    const QString tail = QLatin1Char('_') + QString::number(year) + QStringLiteral("_год_")
         + moment.date().toString(QStringLiteral("dd-MM-yyyy")) + QLatin1Char('_')
         + moment.time().toString(QStringLiteral("HH-mm-ss")) + QStringLiteral(".xml");
+    QString name = cleanPathPart(shortName);
+    const int room = kMaxFileNameBytes - int(head.toUtf8().size()) - int(tail.toUtf8().size());
+    while (!name.isEmpty() && name.toUtf8().size() > room)
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() && name.at(name.size() - 2).isHighSurrogate() ? 2 : 1);
+    return head + name + tail;
 }
 
 bool cp1251CanHold(char32_t codePoint)
@@ -225,8 +239,10 @@ QString reportsFolderName()
 
 QString innKppFolderName(const QString &inn, const QString &kpp)
 {
-    return (inn.isEmpty() ? QStringLiteral("Без ИНН") : inn) + QLatin1Char('-')
-        + (kpp.isEmpty() ? QStringLiteral("Без КПП") : kpp);
+    const QString cleanInn = cleanPathPart(inn);
+    const QString cleanKpp = cleanPathPart(kpp);
+    return (cleanInn.isEmpty() ? QStringLiteral("Без ИНН") : cleanInn) + QLatin1Char('-')
+        + (cleanKpp.isEmpty() ? QStringLiteral("Без КПП") : cleanKpp);
 }
 
 QString reportFolderRelativePath(const QString &inn, const QString &kpp, int year)

@@ -58,10 +58,22 @@ QStringList splitOkvedList(const QString &okved);
 /// \a text with every \ / : * ? " < > | removed (not replaced).
 QString removeForbiddenFileNameChars(const QString &text);
 
+/// A part of a file or folder name taken from data: \a text without control
+/// characters and without \ / : * ? " < > |; a part of dots only (".", "..")
+/// has each dot replaced by "_".
+QString cleanPathPart(const QString &text);
+
+/// Longest report file name in UTF-8 bytes: the 255 bytes file systems
+/// accept, less the 7 of the ".XXXXXX" that the temporary file of a whole
+/// write adds to the name.
+constexpr int kMaxFileNameBytes = 255 - 7;
+
 /// Name of the report packet file, e.g. "45_2тпо_ООО Альфа_2013_год_05-03-2014_14-07-09.xml":
-/// the first two characters of the year's OKATO code, "_2тпо_", the short name
-/// without forbidden characters, "_", the year, "_год_", the date dd-mm-yyyy,
-/// "_", the time hh-mm-ss and ".xml".
+/// the first two characters of the year's OKATO code, "_2тпо_", the short name,
+/// "_", the year, "_год_", the date dd-mm-yyyy, "_", the time hh-mm-ss and
+/// ".xml". The parts taken from data are cleaned with cleanPathPart(); the
+/// short name is cut at its end, whole characters at a time, so that the name
+/// fits kMaxFileNameBytes.
 QString reportFileName(const QString &yearOkato, const QString &shortName, int year,
                        const QDateTime &moment);
 
@@ -79,7 +91,8 @@ QString orgScaleCode(int orgScale);
 /// Name of the reports folder beside the executable: "Отчеты".
 QString reportsFolderName();
 
-/// INN-KPP folder name: INN, "-", KPP, with "Без ИНН" / "Без КПП" for an empty INN / KPP.
+/// INN-KPP folder name: INN, "-", KPP, each cleaned with cleanPathPart(), with
+/// "Без ИНН" / "Без КПП" for an INN / KPP that is empty once cleaned.
 QString innKppFolderName(const QString &inn, const QString &kpp);
 
 /// Report folder of an organisation and year relative to the executable's

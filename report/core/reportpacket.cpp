@@ -20,12 +20,22 @@ public:
 
     QXmlStreamWriter &xml() { return m_xml; }
 
-    void always(const QString &name, const QString &value) { m_xml.writeTextElement(name, value); }
+    void always(const QString &name, const QString &value)
+    {
+        refuseControlCharacters(name, value);
+        m_xml.writeTextElement(name, value);
+    }
+
+    void attribute(const QString &name, const QString &value)
+    {
+        refuseControlCharacters(name, value);
+        m_xml.writeAttribute(name, value);
+    }
 
     void ifNotEmpty(const QString &name, const QString &value)
     {
         if (!value.isEmpty())
-            m_xml.writeTextElement(name, value);
+            always(name, value);
     }
 
     void okvedList(const QString &okved)
@@ -34,11 +44,18 @@ public:
             return;
         m_xml.writeStartElement(QStringLiteral("OKVED"));
         for (const QString &code : splitOkvedList(okved))
-            m_xml.writeTextElement(QStringLiteral("OKVED_CODE"), code);
+            always(QStringLiteral("OKVED_CODE"), code);
         m_xml.writeEndElement();
     }
 
 private:
+    // The stream writer would drop them without a word.
+    static void refuseControlCharacters(const QString &name, const QString &value)
+    {
+        if (containsControlCharacters(value))
+            throw PacketError(QStringLiteral("Значение %1 содержит управляющие символы.").arg(name));
+    }
+
     QXmlStreamWriter m_xml;
 };
 
@@ -69,15 +86,15 @@ void writeBody(PacketWriter &w, const ReportPacketInput &in)
     QXmlStreamWriter &xml = w.xml();
 
     xml.writeStartElement(QStringLiteral("DATA_PACKET_NI"));
-    xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("1.3"));
-    xml.writeAttribute(QStringLiteral("Program"), QStringLiteral("Norvalink. 2-ТП (отходы)"));
-    xml.writeAttribute(QStringLiteral("ExpDate"), packetTimestamp(in.moment));
-    xml.writeAttribute(QStringLiteral("NUMB_COR_RPT"), QString());
-    xml.writeAttribute(QStringLiteral("CALC_TYPE"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("RPT_PERIOD"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("YEAR"), year.year);
-    xml.writeAttribute(QStringLiteral("DocType"), QStringLiteral("3"));
-    xml.writeAttribute(QStringLiteral("RPN_TO"), in.office.code);
+    w.attribute(QStringLiteral("Version"), QStringLiteral("1.3"));
+    w.attribute(QStringLiteral("Program"), QStringLiteral("Norvalink. 2-ТП (отходы)"));
+    w.attribute(QStringLiteral("ExpDate"), packetTimestamp(in.moment));
+    w.attribute(QStringLiteral("NUMB_COR_RPT"), QString());
+    w.attribute(QStringLiteral("CALC_TYPE"), QStringLiteral("0"));
+    w.attribute(QStringLiteral("RPT_PERIOD"), QStringLiteral("0"));
+    w.attribute(QStringLiteral("YEAR"), year.year);
+    w.attribute(QStringLiteral("DocType"), QStringLiteral("3"));
+    w.attribute(QStringLiteral("RPN_TO"), in.office.code);
 
     const QString orgOkato = okato11(org.okato);
     const QString idEo = md5Identifier(org.inn);
@@ -165,6 +182,8 @@ QByteArray reportPacketDocument(const ReportPacketInput &input)
         buffer.open(QIODevice::WriteOnly);
         PacketWriter w(&buffer);
         writeBody(w, input);
+        if (w.xml().hasError())
+            throw PacketError(QStringLiteral("Данные отчета содержат символы, которые нельзя записать в XML."));
     }
     while (body.startsWith('\n'))
         body.remove(0, 1);
@@ -227,6 +246,47 @@ QStringList desirableFindings(const ReportYear &year)
         f << QStringLiteral("Поле {Номер телефона}: не заполнено");
     if (!year.documentDate.isValid())
         f << QStringLiteral("Поле {Дата заполнения}: не заполнено");
+    return f;
+}
+
+QStringList controlCharacterFindings(const ReportOrganisation &org, const ReportYear &year,
+                                     const std::vector<WasteRow> &facts)
+{
+    const std::pair<const QString *, const char *> fields[] = {
+        {&org.name, "Наименование организации"},
+        {&org.sname, "Краткое наименование"},
+        {&org.inn, "ИНН организации"},
+        {&org.kpp, "КПП организации"},
+        {&org.okato, "ОКАТО организации"},
+        {&org.index, "Индекс организации"},
+        {&org.address, "Адрес организации"},
+        {&org.street, "Улица организации"},
+        {&year.okato, "ОКАТО"},
+        {&year.okpo, "ОКПО"},
+        {&year.okved, "ОКВЭД"},
+        {&year.index, "Индекс"},
+        {&year.address, "Адрес"},
+        {&year.street, "Улица"},
+        {&year.phone, "Телефон"},
+        {&year.director, "Руководитель организации"},
+        {&year.compilerPost, "Должность"},
+        {&year.compilerName, "ФИО"},
+        {&year.compilerPhone, "Номер телефона"},
+        {&year.office, "Орган РПН"},
+    };
+    QStringList f;
+    for (const auto &[value, label] : fields) {
+        if (containsControlCharacters(*value))
+            f << QStringLiteral("Поле {%1}: содержит управляющие символы").arg(QString::fromUtf8(label));
+    }
+    for (const WasteRow &row : facts) {
+        const QString name = row.name.value_or(QString());
+        const QString fkko = row.fkko.value_or(QString());
+        if (containsControlCharacters(name) || containsControlCharacters(fkko)) {
+            const QString shown = withoutControlCharacters(fkko.isEmpty() ? name : fkko);
+            f << QStringLiteral("Отход {%1}: содержит управляющие символы").arg(shown);
+        }
+    }
     return f;
 }
 

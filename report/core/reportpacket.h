@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace norva {
@@ -71,8 +72,22 @@ struct ReportPacketInput
     QDateTime moment;            ///< generation moment (ExpDate)
 };
 
+/// The packet was refused: a value holds characters XML cannot carry
+/// (control characters, non-characters, a broken surrogate pair).
+class PacketError : public std::runtime_error
+{
+public:
+    explicit PacketError(const QString &reason) : std::runtime_error(reason.toStdString()), m_reason(reason) {}
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
 /// The packet document without the byte order mark: UTF-8, declaration
 /// `<?xml version="1.0" encoding="utf-8"?>`, one element per line, indented.
+/// Nothing is dropped silently: throws PacketError when a value cannot be
+/// written as it is.
 QByteArray reportPacketDocument(const ReportPacketInput &input);
 
 /// The packet file's bytes: EF BB BF followed by reportPacketDocument().
@@ -93,6 +108,13 @@ QStringList requiredFindings(const ReportOrganisation &org, const ReportYear &ye
 /// Texts of the failed desirable-requisite tests, in this order: OKVED,
 /// official's post, name, telephone, document date. The user may go on.
 QStringList desirableFindings(const ReportYear &year);
+
+/// Texts of the requisites and waste rows that hold control characters, one
+/// line each: the organisation's fields, the year's fields, then the rows
+/// (named by their FKKO code, or their name when the code is empty). Any
+/// such finding blocks the report, as those of requiredFindings() do.
+QStringList controlCharacterFindings(const ReportOrganisation &org, const ReportYear &year,
+                                     const std::vector<WasteRow> &facts);
 
 /// The error listing \a findings of requiredFindings().
 QString requiredFindingsMessage(const QStringList &findings);

@@ -195,6 +195,21 @@ private slots:
         QCOMPARE(QSettings(s.iniPath(), QSettings::IniFormat).value("2TP_Form/ShowGroup").toString(), QStringLiteral("0"));
     }
 
+    void saveKeepsTheFilesOtherLines()
+    {
+        const QByteArray ini("; own note\n[2TP_Form]\nShowSum=1\nWidth=120\n\n[Window]\nLeft=10\n");
+        Shell s(ini);
+        auto dialog = s.settings();
+        dialog->show();
+        dialog->sCB_ShowSum2TP->setChecked(false);
+        dialog->sB_Accept->click();
+        QCOMPARE(s.iniBytes(), QByteArray("; own note\n[2TP_Form]\nShowSum=0\nWidth=120\nShowGroup=1\nLockColumn=1\n\n"
+                                          "[Window]\nLeft=10\n\n[Quarters]\nShowSum=1\nShowGroup=1\nLockColumn=1\n\n"
+                                          "[Common]\nEnableChangeNotZero=0\n"));
+        QCOMPARE(QDir(s.dir.path()).entryList({QStringLiteral("settings.ini*")}, QDir::AllEntries | QDir::Hidden),
+                 QStringList{QStringLiteral("settings.ini")});
+    }
+
     void unwritableFileShowsErrorAndKeepsTheDialogOpen()
     {
         Shell s;
@@ -208,7 +223,13 @@ private slots:
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.at(0).caption, QStringLiteral("Ошибка"));
         QCOMPARE(messages.shown.at(0).icon, MsgIcon::Error);
-        QVERIFY2(messages.shown.at(0).text.contains(QStringLiteral("settings.ini")), qPrintable(messages.shown.at(0).text));
+        const QString text = messages.shown.at(0).text;
+        QVERIFY2(text.contains(QStringLiteral("settings.ini")), qPrintable(text));
+        // The system's reason follows the program's sentence.
+        QVERIFY2(text.contains(QStringLiteral("папку программы.\n")) && !text.endsWith(QLatin1Char('\n')), qPrintable(text));
+        QVERIFY(QFileInfo(s.iniPath()).isDir());
+        QCOMPARE(QDir(s.dir.path()).entryList({QStringLiteral("settings.ini*")}, QDir::AllEntries | QDir::Hidden),
+                 QStringList{QStringLiteral("settings.ini")});
         QVERIFY(dialog->isVisible());
         QCOMPARE(s.mf->annualGrid.footerRows, 0); // applied before the save failed
     }

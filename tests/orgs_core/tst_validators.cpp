@@ -74,6 +74,14 @@ void TestValidators::checkKPP_data()
     QTest::newRow("org, 9 characters") << "770101001" << "1234567894" << true;
     QTest::newRow("org, empty") << "" << "1234567894" << false;
     QTest::newRow("org, 8 characters") << "77010100" << "1234567894" << false;
+    QTest::newRow("org, letters in 5-6") << "7701AZ001" << "1234567894" << true;
+    QTest::newRow("org, letter in 5 only") << "7701A1001" << "1234567894" << true;
+    QTest::newRow("org, small letters") << "7701az001" << "1234567894" << false;
+    QTest::newRow("org, letter outside 5-6") << "770101A01" << "1234567894" << false;
+    QTest::newRow("org, Cyrillic letter") << "7701АЗ001" << "1234567894" << false;
+    QTest::newRow("org, parent folders") << "../../../" << "1234567894" << false;
+    QTest::newRow("org, rooted parent folders") << "/../../.." << "1234567894" << false;
+    QTest::newRow("org, control character") << "77010100\x01" << "1234567894" << false;
     // Judged by length only; the INN's own validity does not matter.
     QTest::newRow("org, invalid INN") << "770101001" << "1234567895" << true;
     QTest::newRow("individual, empty") << "" << "123456789047" << true;

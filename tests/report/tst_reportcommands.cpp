@@ -6,6 +6,7 @@
 #include "report/reportcommands.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QToolButton>
 #include <QUrl>
@@ -90,15 +91,149 @@ private slots:
         QCOMPARE(w.opened, QList<QUrl>{QUrl::fromLocalFile(w.path(folder))});
     }
 
-    void unwritableFolderReportsTheFailure()
+    void folderFailureGivesTheSystemsReason()
     {
         ReportWorld w;
         w.files.writeFile(QStringLiteral("Отчеты"), "not a folder");
         w.open();
         w.messages.shown.clear();
         w.reports().writeReportPacket();
-        QCOMPARE(w.messages.texts(), QStringList{kPacketFailed});
         QCOMPARE(w.kinds(), QStringList{kErrorBox});
+        const QString text = w.messages.texts().value(0);
+        QVERIFY2(text.startsWith(kPacketFailed + QStringLiteral("\n\nНе удалось создать папку «")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("Отчеты».\nFile exists")), qPrintable(text));
+    }
+
+    void failedWriteLeavesNoFileAndNothingStray()
+    {
+        // A folder already holding the final name: the rename is refused.
+        ReportWorld w;
+        w.open();
+        w.setMoments({QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))});
+        const QString name = QStringLiteral("45_2тпо_Альфа_2025_год_02-01-2026_03-04-05.xml");
+        QVERIFY(QDir().mkpath(w.path(kFolder + QLatin1Char('/') + name)));
+        w.messages.shown.clear();
+        w.reports().writeReportPacket();
+        QCOMPARE(w.kinds(), QStringList{kErrorBox});
+        const QString text = w.messages.texts().value(0);
+        QVERIFY2(text.startsWith(kPacketFailed + QStringLiteral("\n\nНе удалось записать файл «")), qPrintable(text));
+        QVERIFY2(text.contains(name + QStringLiteral("».\n")), qPrintable(text));
+        QVERIFY2(!text.endsWith(QStringLiteral("».\n")), qPrintable(text)); // a reason follows
+        QCOMPARE(w.filesIn(kFolder), QStringList{name});
+        QVERIFY(QFileInfo(w.path(kFolder + QLatin1Char('/') + name)).isDir());
+    }
+
+    void pathPartsFromDataStayInsideTheReportsFolder_data()
+    {
+        QTest::addColumn<QString>("kpp");
+        QTest::addColumn<QString>("sname");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+
+        QTest::newRow("KPP ../../../") << QStringLiteral("../../../") << QStringLiteral("Альфа")
+                                       << QStringLiteral("1234567894-______")
+                                       << QStringLiteral("45_2тпо_Альфа_2025_год_02-01-2026_03-04-05.xml");
+        QTest::newRow("KPP /../../..") << QStringLiteral("/../../..") << QStringLiteral("Альфа")
+                                       << QStringLiteral("1234567894-______")
+                                       << QStringLiteral("45_2тпо_Альфа_2025_год_02-01-2026_03-04-05.xml");
+        QTest::newRow("KPP .., short name ../..") << QStringLiteral("..") << QStringLiteral("../..")
+                                                  << QStringLiteral("1234567894-__")
+                                                  << QStringLiteral("45_2тпо_" "____" "_2025_год_02-01-2026_03-04-05.xml");
+    }
+
+    void pathPartsFromDataStayInsideTheReportsFolder()
+    {
+        QFETCH(QString, kpp);
+        QFETCH(QString, sname);
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+
+        ReportWorld w({{QStringLiteral("KPP"), kpp}, {QStringLiteral("SNAME"), sname}});
+        w.open();
+        w.setMoments({QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))});
+        w.messages.shown.clear();
+        QVERIFY(!w.reports().checkReportData());
+        QVERIFY2(w.messages.texts().value(0).contains(QStringLiteral("Поле {КПП организации}: некорректное значение")),
+                 qPrintable(w.messages.texts().value(0)));
+
+        // Even when the checks are passed by, the packet stays inside.
+        w.messages.shown.clear();
+        w.messages.answers << MsgAnswer::Cancel;
+        w.reports().writeReportPacket();
+        QCOMPARE(w.kinds(), QStringList{kQuestion});
+        QCOMPARE(w.filesIn(QStringLiteral("Отчеты")), QStringList{folder});
+        QCOMPARE(w.filesIn(QStringLiteral("Отчеты/") + folder + QStringLiteral("/2025")), QStringList{name});
+        QStringList outside;
+        QDirIterator it(w.files.dir.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString rel = QDir(w.files.dir.path()).relativeFilePath(it.next());
+            if (!rel.startsWith(QStringLiteral("Отчеты")) && !rel.endsWith(QStringLiteral(".FDB"))
+                && !rel.endsWith(QStringLiteral(".txt")))
+                outside << rel;
+        }
+        QCOMPARE(outside, QStringList());
+    }
+
+    void controlCharactersAreFlaggedAndNeverWritten_data()
+    {
+        QTest::addColumn<QVariantMap>("orgValues");
+        QTest::addColumn<QVariantMap>("row");
+        QTest::addColumn<QString>("finding");
+
+        QTest::newRow("short name") << QVariantMap{{QStringLiteral("SNAME"), QStringLiteral("Аль\x01фа")}}
+                                    << QVariantMap() << QStringLiteral("Поле {Краткое наименование}: содержит управляющие символы");
+        QTest::newRow("address tab") << QVariantMap{{QStringLiteral("ADDRESS"), QStringLiteral("г.\tВологда")}}
+                                     << QVariantMap() << QStringLiteral("Поле {Адрес организации}: содержит управляющие символы");
+        QTest::newRow("FKKO code") << QVariantMap()
+                                   << QVariantMap{{QStringLiteral("FKKO"), QStringLiteral("4051\x01" "2202605")},
+                                                  {QStringLiteral("NAME"), QStringLiteral("бумага")},
+                                                  {QStringLiteral("DANGERCLASS"), 4}}
+                                   << QStringLiteral("Отход {40512202605}: содержит управляющие символы");
+    }
+
+    void controlCharactersAreFlaggedAndNeverWritten()
+    {
+        QFETCH(QVariantMap, orgValues);
+        QFETCH(QVariantMap, row);
+        QFETCH(QString, finding);
+
+        ReportWorld w(orgValues);
+        if (!row.isEmpty())
+            w.addRow(row);
+        w.open();
+        w.messages.shown.clear();
+        QVERIFY(!w.reports().checkReportData());
+        QCOMPARE(w.messages.texts(),
+                 QStringList{QStringLiteral("Обнаружены следующие ошибки:\n") + finding
+                             + QStringLiteral("\n\nДля формирования отчета указанные поля должны быть заполнены.")});
+
+        // Written without the checks, the packet is refused instead of losing the characters.
+        w.messages.shown.clear();
+        w.reports().writeReportPacket();
+        QCOMPARE(w.kinds(), QStringList{kErrorBox});
+        QVERIFY2(w.messages.texts().value(0).startsWith(kPacketFailed + QStringLiteral("\n\nЗначение ")),
+                 qPrintable(w.messages.texts().value(0)));
+        QCOMPARE(w.filesIn(kFolder), QStringList());
+    }
+
+    void longShortNameIsCutToFitTheFileName()
+    {
+        const QString sname(150, QChar(0x0416)); // Ж: two bytes in UTF-8
+        ReportWorld w({{QStringLiteral("SNAME"), sname}});
+        w.open();
+        w.setMoments({QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))});
+        w.messages.answers << MsgAnswer::Cancel;
+        w.button("sRB_exportToXML")->click();
+        const QStringList files = w.filesIn(kFolder);
+        QCOMPARE(files.size(), 1);
+        const QString name = files.first();
+        // Room is left for the temporary file's ".XXXXXX" within 255 bytes.
+        QVERIFY(name.toUtf8().size() <= 248);
+        QVERIFY(name.toUtf8().size() >= 247);
+        QVERIFY(name.startsWith(QStringLiteral("45_2тпо_ЖЖЖ")));
+        QVERIFY(name.endsWith(QStringLiteral("Ж_2025_год_02-01-2026_03-04-05.xml")));
+        // The packet itself keeps the whole name.
+        QCOMPARE(elementText(readAll(w.path(kFolder + QLatin1Char('/') + name)).mid(3), QStringLiteral("SNAME")), sname);
     }
 
     void openFolder_data()
