@@ -106,6 +106,9 @@ void Program::connectToBase()
     installTerminationSignals();
     switch (r.status) {
     case OpenResult::Status::ConnectFailed:
+        // Another copy holds the file: nothing is connected, as below.
+        if (r.errorKind == DbError::Kind::Locked)
+            chooseOrg->setButtonsEnabled(false);
         showError(QStringLiteral("Не удалось установить соединение с базой данных. "
                                  "Проверьте правильность имени и типа файла."),
                   chooseOrg.get(), openFailureText(r));

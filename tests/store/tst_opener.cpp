@@ -62,6 +62,8 @@ private slots:
         QTest::newRow("work is a folder") << TDM::kWorkFile << "folder" << K::NotADatabase << true;
         QTest::newRow("work header overwritten") << TDM::kWorkFile << "header" << K::NotADatabase << false;
         QTest::newRow("work page damaged") << TDM::kWorkFile << "damaged" << K::Corrupt << false;
+        QTest::newRow("work cut short") << TDM::kWorkFile << "cut" << K::Corrupt << false;
+        QTest::newRow("work header flags damaged") << TDM::kWorkFile << "flags" << K::Corrupt << false;
     }
     void badFilesAreReported()
     {
@@ -87,6 +89,17 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.seek(how == QLatin1String("header") ? 0 : 3 * 8192));
             file.write(QByteArray(1024, '\x5a'));
+        } else if (how == QLatin1String("cut")) {
+            // Only the first three pages of a real database are left.
+            f.createWork();
+            QVERIFY(QFile::resize(f.path(broken), 3 * 8192));
+        } else if (how == QLatin1String("flags")) {
+            // The header page's flags byte marks the page as encrypted.
+            f.createWork();
+            QFile file(f.path(broken));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(1));
+            file.write(QByteArray(1, '\x80'));
         }
         TDM dm(f.dir.path());
         const OpenResult r = BaseOpener(dm).open();
