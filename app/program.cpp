@@ -113,7 +113,20 @@ void Program::connectToBase()
                                  "Проверьте правильность имени и типа файла."),
                   chooseOrg.get(), openFailureText(r));
         return;
+    case OpenResult::Status::UpgradeCopyFailed:
+        showError(QStringLiteral("Не удалось сохранить копию рабочей базы данных «%1» перед обновлением ее "
+                                 "структуры. Обновление не выполнено.").arg(r.upgradeCopy),
+                  chooseOrg.get(), r.cause);
+        return;
     case OpenResult::Status::UpgradeFailed:
+        if (!r.upgradeCopy.isEmpty()) {
+            showError(QStringLiteral("Не удалось обновить структуру рабочей базы данных. Копия базы данных до "
+                                     "обновления сохранена как «%1».").arg(r.upgradeCopy),
+                      chooseOrg.get(), r.cause);
+            return;
+        }
+        showError(r.cause);
+        return;
     case OpenResult::Status::RegistryFailed:
     case OpenResult::Status::CheckFailed:
         // The engine's text in a plain error box, as for any database error.

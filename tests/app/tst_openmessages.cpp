@@ -116,6 +116,26 @@ private slots:
         QCOMPARE(lines.last(), kRestoreAdvice);
     }
 
+    void failedUpgradeNamesTheCopy()
+    {
+        DbFixture f;
+        f.createWork(TDM::kWorkFile, DbFixture::source(QStringLiteral("tests/fixtures/work-1.5.0.0.sql")));
+        f.createService();
+        f.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name) values ('Старая')"));
+        f.run(TDM::kWorkFile, QStringLiteral("create trigger ORG_NO_UPDATE for ORGANIZATIONS active before update "
+                                             "as begin NEW.NAME = 1 / 0; end"));
+        ScriptedMessenger messages;
+        Program p(f.dir.path());
+        p.connectToBase();
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.at(0).text,
+                 QStringLiteral("Не удалось обновить структуру рабочей базы данных. Копия базы данных до "
+                                "обновления сохранена как «%1».")
+                     .arg(f.path(TDM::kWorkFile + QStringLiteral(".1.5.0.0.bak"))));
+        QVERIFY2(messages.shown.at(0).details.contains(QStringLiteral("divide by zero")),
+                 qPrintable(messages.shown.at(0).details));
+    }
+
     void fileOpenInAnotherCopyDisablesTheManagerButtons()
     {
         DbFixture f;
