@@ -65,6 +65,7 @@ Program::Program(const QString &appDir)
     mf = std::make_unique<TMF>(*dm);
     chooseOrg = std::make_unique<TFormChooseOrg>(*dm, mf.get());
     mf->setChooser(chooseOrg.get());
+    mf->setReconnect([this] { connectToBase(); });
     TFormChooseOrg *chooser = chooseOrg.get();
     TMF *main = mf.get();
     QObject::connect(chooser, &TFormChooseOrg::firstShown, [this] { connectToBase(); });
