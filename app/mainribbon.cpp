@@ -28,6 +28,10 @@ MainRibbon::MainRibbon(QWidget *parent) : Ribbon(parent)
     auto *menu = new QMenu(this);
     addMenuItem(menu, Command::Settings, QStringLiteral("Настройки"));
     addMenuItem(menu, Command::UpdateProgram, QStringLiteral("Обновление"));
+    menu->addSeparator();
+    addMenuItem(menu, Command::BackupDatabase, QStringLiteral("Резервная копия…"));
+    addMenuItem(menu, Command::RestoreDatabase, QStringLiteral("Восстановить из копии…"));
+    menu->addSeparator();
     addMenuItem(menu, Command::About, QStringLiteral("О программе"));
     addMenuItem(menu, Command::Help, QStringLiteral("Справка"));
     menu->addSeparator();

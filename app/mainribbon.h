@@ -36,6 +36,8 @@ enum class Command {
     OpenPortal,
     Settings,
     UpdateProgram,
+    BackupDatabase,  ///< main menu only: "Резервная копия…"
+    RestoreDatabase, ///< main menu only: "Восстановить из копии…"
     About,
     Help,
     Site,
@@ -51,9 +53,10 @@ class MainRibbon : public Ribbon
 public:
     explicit MainRibbon(QWidget *parent = nullptr);
 
-    /// The command's ribbon button (null for Exit).
+    /// The command's ribbon button (null for the main menu's own commands).
     QToolButton *button(Command c) const { return m_buttons.value(c); }
-    /// The command's main-menu item (Settings, UpdateProgram, About, Help, Exit), else null.
+    /// The command's main-menu item (Settings, UpdateProgram, BackupDatabase,
+    /// RestoreDatabase, About, Help, Exit), else null.
     QAction *menuAction(Command c) const { return m_actions.value(c); }
     /// Enables or disables the button and the menu item of \a c.
     void setCommandEnabled(Command c, bool on);

@@ -5,6 +5,9 @@
 
 namespace norva {
 
+const QString kRestoreAdvice = QStringLiteral(
+    "Восстановите базу данных из резервной копии: «Восстановить из копии…» в главном меню программы.");
+
 QString openFailureText(const OpenResult &r)
 {
     const QString &path = r.failedPath;
@@ -18,7 +21,12 @@ QString openFailureText(const OpenResult &r)
                                     : QStringLiteral("Файл «%1» не является базой данных.").arg(path);
         break;
     case DbError::Kind::Corrupt:
-        text = QStringLiteral("Файл базы данных «%1» поврежден.").arg(path);
+        // The engine's reason under the sentence, then what the user can do.
+        text = QStringLiteral("Файл базы данных «%1» повреждён.").arg(path);
+        if (!r.cause.isEmpty())
+            text += QLatin1Char('\n') + r.cause;
+        if (r.failedFile == TDM::kWorkFile)
+            text += QLatin1Char('\n') + kRestoreAdvice;
         break;
     case DbError::Kind::Locked:
         text = QStringLiteral("Файл «%1» уже открыт другой запущенной копией программы. "

@@ -65,6 +65,7 @@ Program::Program(const QString &appDir)
     mf = std::make_unique<TMF>(*dm);
     chooseOrg = std::make_unique<TFormChooseOrg>(*dm, mf.get());
     mf->setChooser(chooseOrg.get());
+    mf->setReconnect([this] { connectToBase(); });
     TFormChooseOrg *chooser = chooseOrg.get();
     TMF *main = mf.get();
     QObject::connect(chooser, &TFormChooseOrg::firstShown, [this] { connectToBase(); });
@@ -106,11 +107,27 @@ void Program::connectToBase()
     installTerminationSignals();
     switch (r.status) {
     case OpenResult::Status::ConnectFailed:
+        // Another copy holds the file: nothing is connected, as below.
+        if (r.errorKind == DbError::Kind::Locked)
+            chooseOrg->setButtonsEnabled(false);
         showError(QStringLiteral("Не удалось установить соединение с базой данных. "
                                  "Проверьте правильность имени и типа файла."),
                   chooseOrg.get(), openFailureText(r));
         return;
+    case OpenResult::Status::UpgradeCopyFailed:
+        showError(QStringLiteral("Не удалось сохранить копию рабочей базы данных «%1» перед обновлением ее "
+                                 "структуры. Обновление не выполнено.").arg(r.upgradeCopy),
+                  chooseOrg.get(), r.cause);
+        return;
     case OpenResult::Status::UpgradeFailed:
+        if (!r.upgradeCopy.isEmpty()) {
+            showError(QStringLiteral("Не удалось обновить структуру рабочей базы данных. Копия базы данных до "
+                                     "обновления сохранена как «%1».").arg(r.upgradeCopy),
+                      chooseOrg.get(), r.cause);
+            return;
+        }
+        showError(r.cause);
+        return;
     case OpenResult::Status::RegistryFailed:
     case OpenResult::Status::CheckFailed:
         // The engine's text in a plain error box, as for any database error.

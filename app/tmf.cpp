@@ -1,6 +1,7 @@
 #include "app/tmf.h"
 
 #include "common/messages.h"
+#include "app/backupcommands.h"
 #include "app/termination.h"
 #include "app/mainribbon.h"
 #include "app/shellcommands.h"
@@ -89,6 +90,8 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     connect(m_build, &AnnualBuild::tableBuilt, this, &TMF::showAnnualForm);
 
     m_shell = new ShellCommands(*this, this);
+    m_backups = new BackupCommands(m_dm, this, this);
+    connect(m_backups, &BackupCommands::statusText, this, &TMF::setStatusText);
     m_reports = new ReportCommands(m_dm, m_context, *m_offices, this, this);
     m_reports->setObjectName(QStringLiteral("reportCommands"));
     connectCommands();
@@ -165,6 +168,14 @@ void TMF::connectCommands()
         case Command::About: m_shell->about(); break;
         case Command::Help: m_shell->help(); break;
         case Command::Site: m_shell->openSite(); break;
+        case Command::BackupDatabase:
+            if (m_backups->backup())
+                reopenDatabases();
+            break;
+        case Command::RestoreDatabase:
+            if (m_backups->restore())
+                reopenDatabases();
+            break;
         case Command::Exit: close(); break;
         case Command::ImportFromXml:
         case Command::ImportFromNorvalink:
@@ -173,6 +184,18 @@ void TMF::connectCommands()
             break; // shown disabled or hidden: no function behind them
         }
     });
+}
+
+void TMF::reopenDatabases()
+{
+    closeTables();
+    m_dm.DataSetGarb.close();
+    m_dm.DataSetOrgYears.close();
+    setWindowTitle(kTitle);
+    if (m_reconnect)
+        m_reconnect();
+    if (m_dm.ConnectionData.isOpen() && m_chooser)
+        m_chooser->exec();
 }
 
 void TMF::showAnnualForm()

@@ -5,6 +5,7 @@
 #include "common/workcontext.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -13,6 +14,7 @@ class QStackedWidget;
 namespace norva {
 
 class AnnualBuild;
+class BackupCommands;
 class AnnualTable;
 class QuarterlyTable;
 class ReportCommands;
@@ -42,6 +44,9 @@ public:
     AnnualTable *annualTable() const { return m_annual; }
     QuarterlyTable *quarterlyTable() const { return m_quarterly; }
     AnnualBuild *annualBuild() const { return m_build; }
+    BackupCommands *backups() const { return m_backups; }
+    /// Opens and checks the databases again (after a restore replaced the work file).
+    void setReconnect(std::function<void()> reconnect) { m_reconnect = std::move(reconnect); }
     /// Shows the organisation manager for the first time (before the event loop).
     void doFirstShow();
 
@@ -88,6 +93,9 @@ private:
     void buildPages();
     void connectCommands();
     void showAnnualForm();
+    /// Lets go of the old data, opens the databases again and shows the
+    /// organisation manager for a new choice.
+    void reopenDatabases();
 
     TDM &m_dm;
     MainRibbon *m_ribbon = nullptr;
@@ -102,6 +110,8 @@ private:
     AnnualTable *m_annual = nullptr;
     QuarterlyTable *m_quarterly = nullptr;
     AnnualBuild *m_build = nullptr;
+    BackupCommands *m_backups = nullptr;
+    std::function<void()> m_reconnect;
     std::unique_ptr<SupervisoryOfficeDirectory> m_offices;
     WorkContext m_context;
     QString m_executableVersion = QStringLiteral("1.0.0.0");

@@ -103,7 +103,12 @@ DbError::Kind Database::classify(const QString &t)
     if (t.contains(QLatin1String("not a valid database"), Qt::CaseInsensitive)
         || t.contains(QLatin1String("unsupported on-disk structure"), Qt::CaseInsensitive))
         return DbError::Kind::NotADatabase;
-    if (t.contains(QLatin1String("corrupt"), Qt::CaseInsensitive))
+    // A damaged page, a file cut short, or a header whose flags read as
+    // encrypted (this program never encrypts its databases).
+    if (t.contains(QLatin1String("corrupt"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("File size is less than expected"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("page appears encrypted"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("consistency check"), Qt::CaseInsensitive))
         return DbError::Kind::Corrupt;
     if (t.contains(QLatin1String("permission"), Qt::CaseInsensitive)
         || t.contains(QLatin1String("read-only"), Qt::CaseInsensitive)

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace norva {
 
 const QStringList BaseOpener::kWorkTables = {QStringLiteral("2tp"), QStringLiteral("2tp_Quarters"),
@@ -48,6 +50,8 @@ OpenResult BaseOpener::open()
     }
     result.serviceSwapped = m_swapped;
 
+    if (!copyBeforeUpgrade(result))
+        return result;
     result.migration = upgradeWork();
     if (!result.migration.ok) {
         result.status = OpenResult::Status::UpgradeFailed;
@@ -118,6 +122,59 @@ void BaseOpener::serviceSwap()
     const QString help = dir.absoluteFilePath(kHelpFile);
     if (QFileInfo::exists(help + QStringLiteral(".new")))
         QFile::rename(help + QStringLiteral(".new"), help);
+}
+
+QString BaseOpener::upgradeCopyPath(const QString &workPath, const QString &version)
+{
+    // The version comes from the data: only its harmless characters reach the name.
+    QString part;
+    for (const QChar c : version.trimmed())
+        part += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('.') || c == QLatin1Char('-')
+                    ? c : QLatin1Char('_');
+    if (part.isEmpty())
+        part = QStringLiteral("0");
+    QString name = workPath + QLatin1Char('.') + part + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = workPath + QLatin1Char('.') + part + QStringLiteral("-%1.bak").arg(n);
+    return name;
+}
+
+bool BaseOpener::copyBeforeUpgrade(OpenResult &result)
+{
+    std::optional<QString> stored;
+    try {
+        stored = Registry(m_dm).version(SchemaMigrator::kWorkFileName);
+    } catch (const DbError &) {
+        return true; // the upgrade meets the same failure and reports it
+    }
+    const QString from = stored.value_or(SchemaMigrator::kFirstVersion);
+    const QVector<Migration> &migrations = SchemaMigrator::workMigrations();
+    if (std::none_of(migrations.cbegin(), migrations.cend(),
+                     [&](const Migration &m) { return compareVersions(m.version, from) > 0; }))
+        return true;
+
+    const QString work = m_dm.filePath(TDM::kWorkFile);
+    result.upgradeCopy = upgradeCopyPath(work, from);
+    // A plain copy is whole only while no attachment can write to the file.
+    m_dm.ConnectionData.close();
+    QFile source(work);
+    const bool copied = source.copy(result.upgradeCopy);
+    try {
+        m_dm.ConnectionData.open(work);
+    } catch (const DbError &e) {
+        result.status = OpenResult::Status::ConnectFailed;
+        result.cause = e.message();
+        result.failedFile = TDM::kWorkFile;
+        result.failedPath = work;
+        result.errorKind = e.kind();
+        return false;
+    }
+    if (!copied) {
+        result.status = OpenResult::Status::UpgradeCopyFailed;
+        result.cause = source.errorString();
+        return false;
+    }
+    return true;
 }
 
 MigrationResult BaseOpener::upgradeWork()

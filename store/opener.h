@@ -13,7 +13,8 @@ struct OpenResult
 {
     enum class Status {
         ConnectFailed,       ///< a file could not be opened (see failedFile, errorKind, cause)
-        UpgradeFailed,       ///< the work database could not be upgraded (see cause, migration)
+        UpgradeCopyFailed,   ///< the copy before the upgrade could not be made (see cause, upgradeCopy); nothing changed
+        UpgradeFailed,       ///< the work database could not be upgraded (see cause, migration, upgradeCopy)
         NotConnected,        ///< a connection is down after the upgrade step
         RegistryFailed,      ///< a version could not be read or recorded in FILES (see cause)
         CheckFailed,         ///< the lists of tables could not be read (see cause)
@@ -30,6 +31,7 @@ struct OpenResult
     bool failedPathIsFolder = false; ///< ConnectFailed: a folder stands in the file's place
     bool serviceSwapped = false;     ///< a pending service database was installed
     MigrationResult migration; ///< what the upgrade came to (once it has run)
+    QString upgradeCopy;       ///< the work file's copy made before an upgrade (empty when none was due)
     QString catalogueVersion;  ///< SPR_VERSION of the service database (Ok)
     QString executableVersion; ///< set once the version has been recorded
 };
@@ -63,11 +65,20 @@ public:
     /// stored version; a database at that version or newer is left alone.
     MigrationResult upgradeWork();
 
+    /// "2TP_DATA.FDB.<version>.bak" beside \a workPath, the name of the copy
+    /// made before upgrading from \a version; "-2", "-3" ... before ".bak"
+    /// while the name is taken (an earlier copy is never replaced).
+    static QString upgradeCopyPath(const QString &workPath, const QString &version);
+
     /// SPR_VERSION of the first SERVICE_TABLE row (empty when there is none).
     /// Throws DbError.
     QString readCatalogueVersion();
 
 private:
+    /// When the stored version is older than the newest migration, copies the
+    /// work file beside it with the connection detached, and attaches again.
+    /// False (with the result filled in) when the copy or the new attachment fails.
+    bool copyBeforeUpgrade(OpenResult &result);
     static QString firstMissing(const QStringList &required, const QStringList &present);
 
     TDM &m_dm;

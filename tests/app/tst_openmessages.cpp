@@ -1,10 +1,13 @@
 #include "app/openmessages.h"
 #include "app/program.h"
+#include "orgs/tformchooseorg.h"
 #include "store/opener.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
 #include "support/scriptedmessenger.h"
 
+#include <QProcess>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace norva;
@@ -34,7 +37,22 @@ private slots:
         QTest::newRow("folder") << work << K::NotADatabase << true << false << "folder"
                                 << "На месте файла «/data/2TP_DATA.FDB» находится папка.";
         QTest::newRow("corrupt") << work << K::Corrupt << false << false << "database file appears corrupt"
-                                 << "Файл базы данных «/data/2TP_DATA.FDB» поврежден.";
+                                 << "Файл базы данных «/data/2TP_DATA.FDB» повреждён.\n"
+                                    "database file appears corrupt\n"
+                                    "Восстановите базу данных из резервной копии: "
+                                    "«Восстановить из копии…» в главном меню программы.";
+        QTest::newRow("cut short") << work << K::Corrupt << false << false
+                                   << "I/O error during \"read\" operation for file \"/data/2TP_DATA.FDB\"\n"
+                                      "-File size is less than expected"
+                                   << "Файл базы данных «/data/2TP_DATA.FDB» повреждён.\n"
+                                      "I/O error during \"read\" operation for file \"/data/2TP_DATA.FDB\"\n"
+                                      "-File size is less than expected\n"
+                                      "Восстановите базу данных из резервной копии: "
+                                      "«Восстановить из копии…» в главном меню программы.";
+        QTest::newRow("service corrupt: no restore advice") << service << K::Corrupt << false << false
+                                                           << "Missing crypt plugin, but page appears encrypted"
+                                                           << "Файл базы данных «/data/2TP_SERVICE.FDB» повреждён.\n"
+                                                              "Missing crypt plugin, but page appears encrypted";
         QTest::newRow("locked") << work << K::Locked << false << false << "lock time-out"
                                 << "Файл «/data/2TP_DATA.FDB» уже открыт другой запущенной копией программы. "
                                    "Закройте ее и запустите программу снова.";
@@ -78,6 +96,71 @@ private slots:
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.at(0).details,
                  QStringLiteral("Файл «%1» не найден.").arg(f.path(TDM::kWorkFile)));
+    }
+
+    void damagedWorkFileIsWordedWithTheEngineReason()
+    {
+        DbFixture f;
+        f.createWork();
+        f.createService();
+        QVERIFY(QFile::resize(f.path(TDM::kWorkFile), 3 * 8192));
+        ScriptedMessenger messages;
+        Program p(f.dir.path());
+        p.connectToBase();
+        QCOMPARE(messages.shown.size(), 1);
+        const QStringList lines = messages.shown.at(0).details.split(QLatin1Char('\n'));
+        QVERIFY(lines.size() >= 3);
+        QCOMPARE(lines.first(), QStringLiteral("Файл базы данных «%1» повреждён.").arg(f.path(TDM::kWorkFile)));
+        const QString reason = lines.mid(1, lines.size() - 2).join(QLatin1Char('\n'));
+        QVERIFY2(reason.contains(QStringLiteral("File size is less than expected")), qPrintable(reason));
+        QCOMPARE(lines.last(), kRestoreAdvice);
+    }
+
+    void failedUpgradeNamesTheCopy()
+    {
+        DbFixture f;
+        f.createWork(TDM::kWorkFile, DbFixture::source(QStringLiteral("tests/fixtures/work-1.5.0.0.sql")));
+        f.createService();
+        f.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name) values ('Старая')"));
+        f.run(TDM::kWorkFile, QStringLiteral("create trigger ORG_NO_UPDATE for ORGANIZATIONS active before update "
+                                             "as begin NEW.NAME = 1 / 0; end"));
+        ScriptedMessenger messages;
+        Program p(f.dir.path());
+        p.connectToBase();
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.at(0).text,
+                 QStringLiteral("Не удалось обновить структуру рабочей базы данных. Копия базы данных до "
+                                "обновления сохранена как «%1».")
+                     .arg(f.path(TDM::kWorkFile + QStringLiteral(".1.5.0.0.bak"))));
+        QVERIFY2(messages.shown.at(0).details.contains(QStringLiteral("divide by zero")),
+                 qPrintable(messages.shown.at(0).details));
+    }
+
+    void fileOpenInAnotherCopyDisablesTheManagerButtons()
+    {
+        DbFixture f;
+        f.createWork();
+        f.createService();
+        QProcess other;
+        other.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"),
+                                                QStringLiteral("SYSDBA"), f.path(TDM::kWorkFile)});
+        QVERIFY(other.waitForStarted());
+        other.write("select count(*) from rdb$database;\n");
+        QTRY_VERIFY_WITH_TIMEOUT(other.bytesAvailable() > 0 || other.state() != QProcess::Running, 10000);
+        {
+            ScriptedMessenger messages;
+            Program p(f.dir.path());
+            p.connectToBase();
+            QCOMPARE(messages.shown.size(), 1);
+            QVERIFY(messages.shown.at(0).details.contains(QStringLiteral("уже открыт другой запущенной копией")));
+            QVERIFY(!p.chooseOrg->sBB_choose->isEnabled());
+            QVERIFY(!p.chooseOrg->b_addOrgName->isEnabled());
+            QVERIFY(!p.chooseOrg->b_delOrgName->isEnabled());
+            QVERIFY(p.chooseOrg->sBB_close->isEnabled());
+        }
+        other.write("quit;\n");
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(10000));
     }
 };
 

@@ -62,6 +62,8 @@ private slots:
         QTest::newRow("work is a folder") << TDM::kWorkFile << "folder" << K::NotADatabase << true;
         QTest::newRow("work header overwritten") << TDM::kWorkFile << "header" << K::NotADatabase << false;
         QTest::newRow("work page damaged") << TDM::kWorkFile << "damaged" << K::Corrupt << false;
+        QTest::newRow("work cut short") << TDM::kWorkFile << "cut" << K::Corrupt << false;
+        QTest::newRow("work header flags damaged") << TDM::kWorkFile << "flags" << K::Corrupt << false;
     }
     void badFilesAreReported()
     {
@@ -87,6 +89,17 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.seek(how == QLatin1String("header") ? 0 : 3 * 8192));
             file.write(QByteArray(1024, '\x5a'));
+        } else if (how == QLatin1String("cut")) {
+            // Only the first three pages of a real database are left.
+            f.createWork();
+            QVERIFY(QFile::resize(f.path(broken), 3 * 8192));
+        } else if (how == QLatin1String("flags")) {
+            // The header page's flags byte marks the page as encrypted.
+            f.createWork();
+            QFile file(f.path(broken));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(1));
+            file.write(QByteArray(1, '\x80'));
         }
         TDM dm(f.dir.path());
         const OpenResult r = BaseOpener(dm).open();
@@ -165,6 +178,61 @@ private slots:
         QCOMPARE(q.value(2).toInt(), 0);
         QVERIFY(q.value(3).isNull());
         QVERIFY(q.value(4).isNull());
+    }
+
+    void upgradeIsPrecededByACopyOfTheOldFile()
+    {
+        DbFixture f;
+        f.createWork(TDM::kWorkFile, DbFixture::source(QStringLiteral("tests/fixtures/work-1.5.0.0.sql")));
+        f.createService();
+        f.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name) values ('Старая')"));
+        const QString copy = f.path(TDM::kWorkFile + QStringLiteral(".1.5.0.0.bak"));
+        {
+            TDM dm(f.dir.path());
+            const OpenResult r = BaseOpener(dm).open();
+            QCOMPARE(r.status, OpenResult::Status::Ok);
+            QCOMPARE(r.upgradeCopy, copy);
+        }
+        // The copy is the database as it was: no registry row, no new columns.
+        QCOMPARE(f.scalar(TDM::kWorkFile + QStringLiteral(".1.5.0.0.bak"),
+                          QStringLiteral("select count(*) from files")).toInt(), 0);
+        Database old(QStringLiteral("old"));
+        old.open(copy);
+        QCOMPARE(textOf(old.scalar(QStringLiteral("select NAME from ORGANIZATIONS"))).trimmed(), QStringLiteral("Старая"));
+        QVERIFY(!old.scalar(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = "
+                                           "'ORGANIZATIONS' and rdb$field_name = 'FINDIVID'")).toInt());
+        old.close();
+
+        // A current database is copied no more.
+        TDM dm(f.dir.path());
+        const OpenResult again = BaseOpener(dm).open();
+        QCOMPARE(again.status, OpenResult::Status::Ok);
+        QVERIFY(again.upgradeCopy.isEmpty());
+        QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("*.bak")}, QDir::Files), QStringList{QFileInfo(copy).fileName()});
+    }
+
+    void upgradeCopyNamesAreSafeAndNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "1.5.0.0" << "" << "/d/2TP_DATA.FDB.1.5.0.0.bak";
+        QTest::newRow("slashes do not leave the folder") << "../../x" << "" << "/d/2TP_DATA.FDB..._.._x.bak";
+        QTest::newRow("empty") << "" << "" << "/d/2TP_DATA.FDB.0.bak";
+        QTest::newRow("taken") << "1.5.0.0" << "2TP_DATA.FDB.1.5.0.0.bak" << "/d/2TP_DATA.FDB.1.5.0.0-2.bak";
+    }
+    void upgradeCopyNamesAreSafeAndNeverReplaced()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, taken);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        if (!taken.isEmpty()) {
+            QFile file(dir.filePath(taken));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString work = dir.filePath(TDM::kWorkFile);
+        QCOMPARE(BaseOpener::upgradeCopyPath(work, version), dir.path() + name.mid(2));
     }
 
     void halfUpgradedCompletesAndCurrentIsUntouched_data()
@@ -248,6 +316,8 @@ private slots:
             QVERIFY2(r.cause.contains(QStringLiteral("divide by zero")), qPrintable(r.cause));
             QCOMPARE(r.cause, r.migration.cause);
             QVERIFY(r.executableVersion.isEmpty());
+            QCOMPARE(r.upgradeCopy, f.path(TDM::kWorkFile + QStringLiteral(".1.5.0.0.bak")));
+            QVERIFY(QFileInfo::exists(r.upgradeCopy));
         }
         QCOMPARE(textOf(f.scalar(TDM::kWorkFile, QStringLiteral(
                      "select version from files where filename = '2TP_DATA.FDB'"))),
