@@ -31,7 +31,8 @@ const QVector<Migration> &SchemaMigrator::workMigrations()
     auto organisations = [](const char *column, const char *type, bool fillZero = false) {
         const QString name = QLatin1String(column);
         return AddedColumn{QStringLiteral("ORGANIZATIONS"), name, QLatin1String(type),
-                           fillZero ? QStringLiteral("update \"ORGANIZATIONS\" set \"%1\" = 0").arg(name)
+                           fillZero ? QStringLiteral("update \"ORGANIZATIONS\" set \"%1\" = 0 where \"%1\" is null")
+                                              .arg(name)
                                     : QString()};
     };
     auto column = [](const char *table, const char *name, const char *type) {
@@ -130,9 +131,12 @@ bool SchemaMigrator::apply(const Migration &m, MigrationResult &result)
         return fail(e);
     }
 
+    // Every fill runs, also for a column an interrupted earlier run added:
+    // it touches only what is still NULL, so running it again is harmless.
+    // The version is written in the same transaction, after the fills.
     try {
         Transaction tr(m_db);
-        for (const AddedColumn &c : added) {
+        for (const AddedColumn &c : m.columns) {
             if (c.fill.isEmpty())
                 continue;
             step = c.fill;
@@ -144,7 +148,7 @@ bool SchemaMigrator::apply(const Migration &m, MigrationResult &result)
         tr.commit();
     } catch (const DbError &e) {
         fail(e);
-        // Undo the columns of this migration so that it can run again whole.
+        // Undo the columns this run added so that the migration can run again whole.
         try {
             Transaction undo(m_db);
             for (const AddedColumn &c : added)

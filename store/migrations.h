@@ -19,7 +19,7 @@ struct AddedColumn
     QString table;  ///< as stored (upper case)
     QString column; ///< as stored (upper case)
     QString type;   ///< SQL type text, e.g. "varchar(150)" or the domain "bool"
-    QString fill;   ///< statement that fills the new column, or empty
+    QString fill;   ///< statement that fills the column's NULLs (repeatable), or empty
 };
 
 /// One step of the work database's structure: the version it leads to and
@@ -52,9 +52,12 @@ struct MigrationResult
 /// same transaction cannot see a column added before it ("Column unknown").
 /// So a migration runs as two transactions: one adds the missing columns, the
 /// next fills them and sets the version. When the second fails, the columns
-/// the first added are dropped again, leaving the database as it was. Only a
-/// failure of that drop itself leaves columns behind; they are then taken as
-/// present when the migration runs again.
+/// the first added are dropped again, leaving the database as it was.
+///
+/// Every step can run again: a column already present is not added twice,
+/// and every fill of the migration runs on each attempt, touching only the
+/// NULL values. So a run cut short after the first transaction (a kill, or a
+/// failed drop) leaves the old version stored, and the next run completes it.
 class SchemaMigrator
 {
 public:

@@ -112,8 +112,14 @@ void BaseOpener::serviceSwap()
         QSettings ini(dir.absoluteFilePath(QStringLiteral("updates.ini")), QSettings::IniFormat);
         const QString version = ini.value(QStringLiteral("2TP_Service/Version")).toString().trimmed();
 
-        QFile::remove(service + QStringLiteral(".OLD"));
-        QFile::rename(service, service + QStringLiteral(".OLD"));
+        // Without the current file a swap was cut short between its renames,
+        // and .OLD is the only copy of the previous catalogue: keep it and
+        // finish the swap.
+        const QString old = service + QStringLiteral(".OLD");
+        if (QFileInfo::exists(service)) {
+            QFile::remove(old);
+            QFile::rename(service, old);
+        }
         m_swapped = QFile::rename(service + QStringLiteral(".new"), service);
         Registry(m_dm).recordVersion(TDM::kServiceFile, version);
     }

@@ -58,6 +58,8 @@ public:
     static QString executableVersion();
 
     /// Installs "2TP_SERVICE.FDB.new" and a new help document if present.
+    /// The current file becomes ".OLD" (replacing an older one); when the
+    /// current file is missing, ".OLD" is kept and only ".new" is installed.
     /// Needs the work connection open (for the registry). Throws DbError.
     void serviceSwap();
 

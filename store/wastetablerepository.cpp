@@ -59,6 +59,19 @@ void rowFields(WasteGrid table, const WasteRow &row, QStringList &fields, QVaria
     }
 }
 
+/// The statement that writes every field of a stored row, and its values.
+QString updateStatement(WasteGrid table, const WasteRow &row, QVariantList &values)
+{
+    QStringList fields;
+    rowFields(table, row, fields, values);
+    QStringList sets;
+    for (const QString &f : fields)
+        sets << f + QStringLiteral(" = ?");
+    values << nullable(row.id);
+    return QStringLiteral("update \"%1\" set %2 where \"%3\" = ?")
+        .arg(tableOf(table), sets.join(QStringLiteral(", ")), keyOf(table));
+}
+
 const QString kUpdateDerived = QStringLiteral(
     "update \"2TP\" set GarbageToOtherOrgTotal = ?, GarbageOnOwnObjectsTotal = ?, GarbageOnEndPeriod = ? "
     "where \"_ID_2TP\" = ?");
@@ -163,16 +176,24 @@ void WasteTableRepository::insertRow(WasteGrid table, const WasteRow &row)
 
 void WasteTableRepository::updateRow(WasteGrid table, const WasteRow &row)
 {
-    QStringList fields;
     QVariantList values;
-    rowFields(table, row, fields, values);
-    QStringList sets;
-    for (const QString &f : fields)
-        sets << f + QStringLiteral(" = ?");
-    values << nullable(row.id);
-    m_dm.ConnectionData.exec(QStringLiteral("update \"%1\" set %2 where \"%3\" = ?")
-                                 .arg(tableOf(table), sets.join(QStringLiteral(", ")), keyOf(table)),
-                             values);
+    const QString sql = updateStatement(table, row, values);
+    m_dm.ConnectionData.exec(sql, values);
+}
+
+void WasteTableRepository::updateRows(WasteGrid table, const QVector<WasteRow> &rows)
+{
+    Transaction t(m_dm.ConnectionData);
+    std::optional<Statement> update;
+    for (const WasteRow &row : rows) {
+        QVariantList values;
+        const QString sql = updateStatement(table, row, values);
+        if (!update)
+            update.emplace(m_dm.ConnectionData, sql);
+        update->run(values);
+    }
+    update.reset();
+    t.commit();
 }
 
 void WasteTableRepository::deleteRow(WasteGrid table, int id)
@@ -287,12 +308,6 @@ std::optional<WasteRow> WasteTableRepository::annualRow(int id)
     if (!q.next())
         return std::nullopt;
     return wasteRowFromRecord(q.record());
-}
-
-void WasteTableRepository::setStartBalance(int id, const std::optional<double> &value)
-{
-    m_dm.ConnectionData.exec(QStringLiteral("update \"2TP\" set GarbageOnStartPeriod = ? where \"_ID_2TP\" = ?"),
-                             {nullable(value), id});
 }
 
 } // namespace norva

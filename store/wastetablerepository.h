@@ -34,6 +34,8 @@ public:
     void insertRow(WasteGrid table, const WasteRow &row);
     /// Writes every field of stored \a row.
     void updateRow(WasteGrid table, const WasteRow &row);
+    /// Writes every field of each stored row of \a rows, in one transaction.
+    void updateRows(WasteGrid table, const QVector<WasteRow> &rows);
     void deleteRow(WasteGrid table, int id);
     /// Writes graphs 7, 12 and 15 of annual \a rows, in one transaction.
     void writeDerivedGraphs(const QVector<WasteRow> &rows);
@@ -60,8 +62,6 @@ public:
     QVector<WasteRow> annualRowsOf(int yearId, const QString &fkko, int dangerClass);
     /// Stored annual row \a id.
     std::optional<WasteRow> annualRow(int id);
-    /// Sets graph 1 of annual row \a id as it stands (null kept).
-    void setStartBalance(int id, const std::optional<double> &value);
 
 private:
     TDM &m_dm;

@@ -6,7 +6,6 @@
 #include "tables/annualtable.h"
 #include "tables/tformchooserecord.h"
 
-#include <QCoreApplication>
 
 namespace norva {
 
@@ -75,13 +74,12 @@ void AnnualBuild::sSB_fillFromPrevYearClick()
     if (!model.isOpen() || model.yearId() != m_ctx.yearId)
         m_table.loadTable2TP();
 
-    const int startColumn = int(graphColumn(1));
+    // Every question is asked first; the rows are written together at the
+    // end, so a failure or an interruption leaves no row carried.
+    QVector<WasteRow> carried;
     for (int r = 0; r < model.rowCount(); ++r) {
-        QCoreApplication::processEvents();
-        if (r >= model.rowCount())
-            break;
         const WasteRow row = model.row(r);
-        if (!row.fkko || !row.dangerClass)
+        if (!row.fkko || !row.dangerClass || !row.id)
             continue;
 
         const QVector<WasteRow> candidates = m_store.annualRowsOf(*previousId, *row.fkko, *row.dangerClass);
@@ -89,18 +87,25 @@ void AnnualBuild::sSB_fillFromPrevYearClick()
             continue;
 
         if (candidates.size() == 1) {
-            // Saved through the annual table: rounding, recomputation, totals.
-            model.setData(model.index(r, startColumn), candidates.first().graphValue(15));
+            // As typed into the annual table: rounding, save rules, recomputation.
+            WasteRow typed = row;
+            typed.graph(1) = candidates.first().graphValue(15);
+            carried << model.savedForm(typed);
             continue;
         }
 
-        if (!row.id)
-            continue;
-        const std::optional<WasteRow> current = m_store.annualRow(*row.id);
+        std::optional<WasteRow> current = m_store.annualRow(*row.id);
         if (!current)
             continue;
-        dialog->choose(m_store, *current, candidates);
+        const std::optional<WasteRow> chosen = dialog->choose(*current, candidates);
+        if (!chosen)
+            continue;
+        // Taken as the previous year stored it, unrounded.
+        current->graph(1) = chosen->graph(15);
+        recalcAnnual(*current);
+        carried << *current;
     }
+    m_store.updateRows(WasteGrid::Annual, carried);
 
     m_table.closeTables();
     m_table.loadTable2TP();

@@ -1,6 +1,5 @@
 #include "tables/tformchooserecord.h"
 
-#include "store/wastetablerepository.h"
 #include "widgets/readonlygrid.h"
 
 #include <QBrush>
@@ -12,6 +11,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace norva {
 
@@ -103,12 +104,10 @@ TFormChooseRecord::TFormChooseRecord(QWidget *parent) : QDialog(parent)
     connect(DBGridEh2, &QTableView::doubleClicked, this, &TFormChooseRecord::sB_chooseClick);
 }
 
-bool TFormChooseRecord::choose(WasteTableRepository &store, const WasteRow &current,
-                               const QVector<WasteRow> &candidates)
+std::optional<WasteRow> TFormChooseRecord::choose(const WasteRow &current, const QVector<WasteRow> &candidates)
 {
-    m_store = &store;
-    m_currentId = current.id;
     m_records = candidates;
+    m_chosen.reset();
 
     m_current->removeRows(0, m_current->rowCount());
     m_current->appendRow(rowItems(current, 1));
@@ -126,21 +125,18 @@ bool TFormChooseRecord::choose(WasteTableRepository &store, const WasteRow &curr
     DBGridEh2->selectRow(0);
     DBGridEh2->setFocus();
 
-    const bool chosen = exec() == QDialog::Accepted;
-    m_store = nullptr;
+    exec();
     m_records.clear();
-    return chosen;
+    return std::exchange(m_chosen, std::nullopt);
 }
 
 void TFormChooseRecord::sB_chooseClick()
 {
     const int r = DBGridEh2->currentIndex().row();
-    if (!m_store || !m_currentId || r < 0 || r >= m_records.size())
+    if (r < 0 || r >= m_records.size())
         return;
-    const WasteRow &chosen = m_records.at(r);
-    // Stored as it is: the next load of the annual table rounds and recomputes.
-    m_store->setStartBalance(*m_currentId, chosen.graph(15));
-    usedRecords.append(chosen.id.value_or(0));
+    m_chosen = m_records.at(r);
+    usedRecords.append(m_chosen->id.value_or(0));
     accept();
 }
 

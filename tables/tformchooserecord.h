@@ -12,8 +12,6 @@ class QTableView;
 
 namespace norva {
 
-class WasteTableRepository;
-
 /// "Выбор записи": picks the previous-year row whose end balance becomes
 /// graph 1 of an annual row. Lives for the whole run; usedRecords belongs to
 /// one carry-over.
@@ -27,9 +25,9 @@ public:
     QList<int> usedRecords;
 
     /// Shows \a current (the stored annual row) above and \a candidates below
-    /// and waits. On a choice graph 1 of \a current is set in \a store to
-    /// graph 15 of the candidate, unchanged. Returns true when a candidate was chosen.
-    bool choose(WasteTableRepository &store, const WasteRow &current, const QVector<WasteRow> &candidates);
+    /// and waits. Returns the chosen candidate, none when the user skips.
+    /// Writes nothing.
+    std::optional<WasteRow> choose(const WasteRow &current, const QVector<WasteRow> &candidates);
 
     QTableView *DBGridEh1 = nullptr; ///< "Текущий год"
     QTableView *DBGridEh2 = nullptr; ///< "Прошлый год"
@@ -43,9 +41,8 @@ public slots:
 private:
     QStandardItemModel *m_current = nullptr;
     QStandardItemModel *m_candidates = nullptr;
-    WasteTableRepository *m_store = nullptr;
-    std::optional<int> m_currentId;
     QVector<WasteRow> m_records;
+    std::optional<WasteRow> m_chosen;
 };
 
 } // namespace norva

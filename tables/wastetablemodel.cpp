@@ -226,14 +226,20 @@ void WasteTableModel::saveRow(int r)
             const auto drawing = m_trace.scope("draw row id");
             e.row.id = m_store.newRowId(gridKind());
         }
-        applySaveRules(e.row);
-        recalcRow(e.row);
+        e.row = savedForm(e.row);
     }
     writeRow(e);
     if (r == m_pending)
         m_pending = -1;
     const auto mark = m_trace.scope("announce row");
     emitRowChanged(r);
+}
+
+WasteRow WasteTableModel::savedForm(WasteRow row) const
+{
+    applySaveRules(row);
+    recalcRow(row);
+    return row;
 }
 
 void WasteTableModel::writeRow(Entry &e)

@@ -51,6 +51,9 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     const WasteRow &row(int r) const { return m_rows.at(r).row; }
+    /// \a row as saving it writes it: save rules applied, derived graphs
+    /// recomputed. Writes nothing.
+    WasteRow savedForm(WasteRow row) const;
 
     /// The row that replaceWaste() changes; -1 on an empty table.
     int currentRow() const { return m_current; }

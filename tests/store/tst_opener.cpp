@@ -271,6 +271,32 @@ private slots:
                  upgrades ? QStringLiteral("2.0.0.0") : stored);
     }
 
+    // A run killed after adding the columns left them NULL with the old version
+    // stored: the next run fills what is still NULL and keeps what is not.
+    void columnsAddedButNotFilledAreFilledNextTime()
+    {
+        DbFixture f;
+        f.createWork(TDM::kWorkFile, DbFixture::source(QStringLiteral("tests/fixtures/work-1.5.0.0.sql")));
+        f.createService();
+        for (const Migration &m : SchemaMigrator::workMigrations())
+            for (const AddedColumn &c : m.columns)
+                f.run(TDM::kWorkFile, QStringLiteral("alter table \"%1\" add \"%2\"%3").arg(c.table, c.column, c.type));
+        f.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name) values ('Старая')"));
+        f.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name, FINDIVID, ORG_SCALE) values ('Новая', 1, 2)"));
+        f.run(TDM::kWorkFile, QStringLiteral("insert into files (filename, version) values ('2TP_DATA.FDB', '1.5.0.0')"));
+
+        {
+            TDM dm(f.dir.path());
+            const OpenResult r = BaseOpener(dm).open();
+            QCOMPARE(r.status, OpenResult::Status::Ok);
+            QCOMPARE(r.migration.toVersion, QStringLiteral("2.0.0.0"));
+        }
+        const QString sql = QStringLiteral("select FINDIVID || '/' || SEP_DIV || '/' || ORG_SCALE from ORGANIZATIONS "
+                                           "where NAME = ?");
+        QCOMPARE(textOf(f.scalar(TDM::kWorkFile, sql, {QStringLiteral("Старая")})), QStringLiteral("0/0/0"));
+        QCOMPARE(textOf(f.scalar(TDM::kWorkFile, sql, {QStringLiteral("Новая")})), QStringLiteral("1/0/2"));
+    }
+
     void versionsCompareByNumber_data()
     {
         QTest::addColumn<QString>("a");
@@ -312,7 +338,8 @@ private slots:
             QVERIFY(!r.migration.ok);
             QCOMPARE(r.migration.fromVersion, QStringLiteral("1.5.0.0"));
             QCOMPARE(r.migration.toVersion, QStringLiteral("1.5.0.0"));
-            QCOMPARE(r.migration.failedStep, QStringLiteral("update \"ORGANIZATIONS\" set \"FINDIVID\" = 0"));
+            QCOMPARE(r.migration.failedStep,
+                     QStringLiteral("update \"ORGANIZATIONS\" set \"FINDIVID\" = 0 where \"FINDIVID\" is null"));
             QVERIFY2(r.cause.contains(QStringLiteral("divide by zero")), qPrintable(r.cause));
             QCOMPARE(r.cause, r.migration.cause);
             QVERIFY(r.executableVersion.isEmpty());
@@ -460,6 +487,52 @@ private slots:
         QCOMPARE(textOf(dm.ConnectionData.scalar(QStringLiteral(
                      "select VERSION from FILES where FILENAME = '2TP_SERVICE.FDB'"))),
                  QStringLiteral("2027.1.1.1"));
+    }
+
+    // Which of the current, .OLD and .new service files exist before a start
+    // (each holding its own catalogue version), and what each holds after.
+    void serviceSwapStates_data()
+    {
+        QTest::addColumn<QString>("before"); // "C" current, "O" .OLD, "N" .new
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("old");
+        QTest::addColumn<QString>("fresh");
+        QTest::newRow("current only") << "C" << "cur" << "" << "";
+        QTest::newRow("current and old") << "CO" << "cur" << "old" << "";
+        QTest::newRow("current and new") << "CN" << "new" << "cur" << "";
+        QTest::newRow("all three") << "CON" << "new" << "cur" << "";
+        QTest::newRow("cut between the renames") << "ON" << "new" << "old" << "";
+        QTest::newRow("new only") << "N" << "new" << "" << "";
+        QTest::newRow("old only: kept") << "O" << "" << "old" << "";
+        QTest::newRow("none") << "" << "" << "" << "";
+    }
+    void serviceSwapStates()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, current);
+        QFETCH(QString, old);
+        QFETCH(QString, fresh);
+        const QString names[] = {TDM::kServiceFile, TDM::kServiceFile + QStringLiteral(".OLD"),
+                                 TDM::kServiceFile + QStringLiteral(".new")};
+        const QString versions[] = {QStringLiteral("cur"), QStringLiteral("old"), QStringLiteral("new")};
+        DbFixture f;
+        f.createWork();
+        for (int i = 0; i < 3; ++i)
+            if (before.contains(QLatin1Char("CON"[i])))
+                f.createService(names[i], versions[i]);
+
+        TDM dm(f.dir.path());
+        dm.ConnectionData.open(f.path(TDM::kWorkFile));
+        BaseOpener(dm).serviceSwap();
+        dm.ConnectionData.close();
+
+        const QString expected[] = {current, old, fresh};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(QFile::exists(f.path(names[i])), !expected[i].isEmpty());
+            if (!expected[i].isEmpty())
+                QCOMPARE(textOf(f.scalar(names[i], QStringLiteral("select SPR_VERSION from SERVICE_TABLE"))).trimmed(),
+                         expected[i]);
+        }
     }
 
     void newServiceFileThatIsNotADatabase()

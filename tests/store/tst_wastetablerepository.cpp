@@ -119,8 +119,11 @@ private slots:
 
         const QVector<WasteRow> candidates = w.repo.annualRowsOf(previous, QStringLiteral("11111111003"), 3);
         QCOMPARE(candidates.size(), 1);
-        w.repo.setStartBalance(*current.id, candidates.at(0).graph(15));
+        WasteRow carried = current;
+        carried.graph(1) = candidates.at(0).graph(15);
+        w.repo.updateRows(WasteGrid::Annual, {carried});
         QCOMPARE(w.repo.annualRow(*current.id)->graph(1), std::optional<double>(4.5));
+        QCOMPARE(w.repo.annualRow(*current.id)->graph(2), std::optional<double>(0));
         QVERIFY(!w.repo.annualRow(-1));
     }
 
@@ -131,6 +134,7 @@ private slots:
         QTest::newRow("clear quarter: objects refused") << QStringLiteral("clearQuarter");
         QTest::newRow("build: insert refused") << QStringLiteral("build");
         QTest::newRow("derived graphs: second update refused") << QStringLiteral("derived");
+        QTest::newRow("carry-over: second row refused") << QStringLiteral("carry");
     }
     void failedChangeLeavesTheDataAsItWas()
     {
@@ -158,7 +162,12 @@ private slots:
                             .arg(*b.id));
             a.graph(15) = 11;
             b.graph(15) = 22;
-            QVERIFY_THROWS_EXCEPTION(DbError, w.repo.writeDerivedGraphs({a, b}));
+            if (change == QLatin1String("derived")) {
+                QVERIFY_THROWS_EXCEPTION(DbError, w.repo.writeDerivedGraphs({a, b}));
+            } else {
+                a.graph(2) = 1000;
+                QVERIFY_THROWS_EXCEPTION(DbError, w.repo.updateRows(WasteGrid::Annual, {a, b}));
+            }
             QVERIFY(w.db().scalar(QStringLiteral("select GarbageOnEndPeriod from \"2TP\" where \"_ID_2TP\" = ?"),
                                   {*a.id})
                         .isNull());

@@ -175,6 +175,29 @@ private slots:
         QCOMPARE(w.model().rowCount(), 3);
     }
 
+    // The rows are written together after the questions: when the engine
+    // refuses the last one, none is carried.
+    void carryOverFailureLeavesNoRowChanged()
+    {
+        BuildWorld w;
+        w.addAnnualRow(w.prev, QStringLiteral("П3"), QStringLiteral("A"), 3, 0, 5);
+        w.addAnnualRow(w.prev, QStringLiteral("П4"), QStringLiteral("A"), 4, 0, 7);
+        const int a3 = w.addAnnualRow(w.year, QStringLiteral("Т3"), QStringLiteral("A"), 3, 1, 1);
+        const int a4 = w.addAnnualRow(w.year, QStringLiteral("Т4"), QStringLiteral("A"), 4, 1, 1);
+        w.startWithOrg();
+        const int last = *w.model().row(w.model().rowCount() - 1).id;
+        w.db().exec(QStringLiteral("CREATE EXCEPTION NORVA_REFUSED 'refused'"));
+        w.db().exec(QStringLiteral("CREATE TRIGGER NORVA_REFUSE FOR \"2TP\" ACTIVE BEFORE UPDATE POSITION 9 AS "
+                                   "BEGIN IF (NEW.\"_ID_2TP\" = %1) THEN EXCEPTION NORVA_REFUSED; END")
+                        .arg(last));
+
+        QVERIFY_THROWS_EXCEPTION(DbError, w.build().sSB_fillFromPrevYearClick());
+
+        QVERIFY(!w.db().inTransaction());
+        QCOMPARE(w.stored(a3, QStringLiteral("GARBAGEONSTARTPERIOD")), 0.0);
+        QCOMPARE(w.stored(a4, QStringLiteral("GARBAGEONSTARTPERIOD")), 0.0);
+    }
+
     void carryOverWithoutPreviousYear()
     {
         BuildWorld w;
