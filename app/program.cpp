@@ -23,7 +23,9 @@
 #include "tables/annualbuild.h"
 #include "tables/tformchooserecord.h"
 
+#include <QAbstractItemView>
 #include <QDateTime>
+#include <QMetaProperty>
 #include <exception>
 
 namespace norva {
@@ -41,6 +43,44 @@ void showCurrentException()
         showError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
         showError(QString());
+    }
+}
+
+/// Ends an edit in progress in any grid as if its cell were left: the value
+/// is saved when the model takes it; one it refuses is dropped with a line in
+/// the log, written even while tracing is off.
+void finishOpenEdits(AppLog &log)
+{
+    for (QWidget *w : QApplication::allWidgets()) {
+        auto *view = qobject_cast<QAbstractItemView *>(w);
+        if (!view || !view->model())
+            continue;
+        // The open editor of the current cell; index widgets are persistent.
+        const QModelIndex index = view->currentIndex();
+        QWidget *editor = view->indexWidget(index);
+        QAbstractItemDelegate *delegate = view->itemDelegateForIndex(index);
+        if (!editor || !delegate || view->isPersistentEditorOpen(index))
+            continue;
+        const QString typed = editor->metaObject()->userProperty().read(editor).toString();
+        bool taken = false;
+        const auto watch = QObject::connect(view->model(), &QAbstractItemModel::dataChanged,
+                                            [&taken] { taken = true; });
+        try {
+            delegate->setModelData(editor, view->model(), index);
+        } catch (...) {
+            taken = false;
+        }
+        QObject::disconnect(watch);
+        if (!taken && typed != index.data(Qt::EditRole).toString()) {
+            const bool tracing = log.isEnabled();
+            log.setEnabled(true);
+            log.write(QStringLiteral("Завершение работы по сигналу: значение \"%1\" (строка %2, графа %3) не сохранено")
+                          .arg(typed)
+                          .arg(index.row() + 1)
+                          .arg(index.column() + 1));
+            log.setEnabled(tracing);
+        }
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 
@@ -165,6 +205,13 @@ void Program::connectToBase()
         dm->DataSetGarb.open(mf->context().orgId);
 }
 
+void Program::finishRun()
+{
+    finishOpenEdits(dm->log);
+    mf->setClosingUnasked(true);
+    mf->close();
+}
+
 Program::~Program()
 {
     // Dialogs first (children of the main window), the data module last.
@@ -181,7 +228,7 @@ Program::~Program()
     dm.reset();
 }
 
-int runProgram(Application &app)
+int runProgram(Application &app, const QString &appDir)
 {
     try {
         installTerminationSignals();
@@ -192,13 +239,14 @@ int runProgram(Application &app)
         TFormSplash::waitAtLeast(QDateTime::currentMSecsSinceEpoch(), 3000);
         QApplication::setApplicationName(QStringLiteral("Norvalink. 2-ТП (отходы)"));
 
-        Program program;
+        Program program(appDir);
         splash.close();
         if (!terminationRequested())
             program.mf->doFirstShow();
         if (!terminationRequested())
             app.exec();
-        program.mf->setClosingUnasked(true);
+        // The end the exit command takes, without its question.
+        program.finishRun();
     } catch (...) {
         showCurrentException();
     }

@@ -39,6 +39,10 @@ public:
     /// organisation manager's first showing.
     void connectToBase();
 
+    /// Ends the run as the exit command does, without its question: an edit
+    /// in progress is finished as if its cell were left, the windows close.
+    void finishRun();
+
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TMF> mf;
     std::unique_ptr<TFormChooseOrg> chooseOrg;
@@ -56,6 +60,7 @@ public:
 void initResources();
 
 /// The whole run: splash, windows, first show, event loop. Returns 0.
-int runProgram(Application &app);
+/// \a appDir: folder of the data files (the executable's by default).
+int runProgram(Application &app, const QString &appDir = QString());
 
 } // namespace norva

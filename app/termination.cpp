@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,12 +15,18 @@ namespace {
 bool g_requested = false;
 int g_pipe[2] = {-1, -1};
 QSocketNotifier *g_notifier = nullptr;
+std::atomic<int> g_signals{0};
 
-void onSignal(int)
+void onSignal(int signo)
 {
+    // A second signal while the first one's orderly end runs ends at once.
+    if (g_signals.fetch_add(1) > 0)
+        ::_exit(128 + signo);
+    const int saved = errno;
     const char c = 1;
     if (g_pipe[0] >= 0)
         (void)!::write(g_pipe[0], &c, 1);
+    errno = saved;
 }
 } // namespace
 
@@ -31,7 +39,11 @@ void requestTermination()
 
 bool terminationRequested() { return g_requested; }
 
-void resetTermination() { g_requested = false; }
+void resetTermination()
+{
+    g_requested = false;
+    g_signals = 0;
+}
 
 void installTerminationSignals()
 {
@@ -49,8 +61,8 @@ void installTerminationSignals()
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    for (int signo : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signo, &sa, nullptr);
 }
 
 } // namespace norva

@@ -6,10 +6,12 @@ namespace norva {
 /// Safe to call before the main event loop has started.
 void requestTermination();
 bool terminationRequested();
-/// Test hook: forget an earlier request.
+/// Test hook: forget an earlier request and the signals counted.
 void resetTermination();
 
-/// Makes SIGTERM and SIGINT end the run cleanly through requestTermination().
+/// Makes SIGTERM, SIGINT and SIGHUP end the run cleanly through
+/// requestTermination(); a second one while that runs ends the process at
+/// once with 128 + the signal's number.
 /// Call again after the database engine is loaded: it installs handlers of its own.
 void installTerminationSignals();
 

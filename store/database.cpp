@@ -6,6 +6,8 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 namespace norva {
 
 void prepareEmbeddedEngine()
@@ -28,6 +30,17 @@ void prepareEmbeddedEngine()
     QDir().mkpath(lockDir);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));
 }
+
+namespace {
+void clearStaleErrno()
+{
+    // The engine retries fstat() on its lock files while errno reads EINTR,
+    // without looking at fstat's own result: an EINTR left over from a call
+    // a signal interrupted earlier (the event loop's poll) makes attach and
+    // detach spin for ever.
+    errno = 0;
+}
+} // namespace
 
 Database::Database(const QString &connectionName) : m_name(connectionName)
 {
@@ -67,6 +80,7 @@ void Database::open(const QString &absolutePath)
     db.setUserName(QStringLiteral("SYSDBA"));
     db.setPassword(QString());
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    clearStaleErrno();
     if (!db.open()) {
         const QString text = db.lastError().databaseText().isEmpty() ? db.lastError().text()
                                                                      : db.lastError().databaseText();
@@ -81,6 +95,7 @@ void Database::close()
     if (db.isValid() && db.isOpen()) {
         if (m_inTransaction)
             db.rollback();
+        clearStaleErrno();
         db.close();
     }
     m_inTransaction = false;
