@@ -13,6 +13,7 @@
 #include "widgets/readonlylook.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -184,7 +185,10 @@ void YearsController::setCurrentYear()
     m_ui.b_delYear->setEnabled(rows > 0);
     m_ui.sB_changeYear->setEnabled(rows > 1);
     m_ctx.yearId = years.hasCurrent() ? years.currentKey().toInt() : -1;
-    for (QToolButton *b : {m_ui.sBB_Edit, m_ui.b_addWaste, m_ui.b_delWaste}) {
+    // The organisation's requisites can be filled before its first year.
+    if (m_ui.sBB_Edit)
+        m_ui.sBB_Edit->setEnabled(m_ctx.hasOrg());
+    for (QToolButton *b : {m_ui.b_addWaste, m_ui.b_delWaste}) {
         if (b)
             b->setEnabled(m_ctx.hasYear());
     }
@@ -213,8 +217,13 @@ void YearsController::addYear()
 {
     if (!requireOrg(m_ctx, m_ui.window))
         return;
-    if (m_addYear)
-        m_addYear->exec();
+    if (!m_addYear)
+        return;
+    // Reports are made after the year they cover: propose the previous one.
+    if (m_addYear->EditNameNewYear->text().isEmpty())
+        m_addYear->EditNameNewYear->setText(QString::number(QDate::currentDate().year() - 1));
+    m_addYear->EditNameNewYear->selectAll();
+    m_addYear->exec();
 }
 
 void YearsController::applyAddYear()

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QDate>
 #include <QtTest>
 
 using namespace norva;
@@ -155,6 +156,31 @@ private slots:
             QCOMPARE(w.messages.shown.at(0).icon, MsgIcon::Error);
             QCOMPARE(w.addYear->EditNameNewYear->text(), text); // left for correction
         }
+    }
+
+    void newOrganisationIsEditableAndItsFirstYearIsProposed()
+    {
+        OrgsWorld w;
+        const int org = w.addOrg(QStringLiteral("Новая"));
+        w.start();
+        w.choose(org);
+        // Requisites first, before any year.
+        QVERIFY(w.sBB_Edit->isEnabled());
+        QVERIFY(!w.b_delYear->isEnabled());
+
+        QString proposed;
+        bool selected = false;
+        onNextModal([&](QWidget *) {
+            proposed = w.addYear->EditNameNewYear->text();
+            selected = w.addYear->EditNameNewYear->selectedText() == proposed;
+            w.addYear->b_applyAddYear->click();
+        });
+        w.years().addYear();
+        const QString previous = QString::number(QDate::currentDate().year() - 1);
+        QCOMPARE(proposed, previous);
+        QVERIFY(selected);
+        QCOMPARE(w.ctx().yearText, previous);
+        QVERIFY(w.sBB_Edit->isEnabled());
     }
 
     void addYearEditTakesFourDigitsOnly()
