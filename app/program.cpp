@@ -111,6 +111,7 @@ Program::Program(const QString &appDir)
     QObject::connect(chooser, &TFormChooseOrg::firstShown, [this] { connectToBase(); });
     QObject::connect(chooser, &TFormChooseOrg::closedWithoutChoice, [] { requestTermination(); });
     QObject::connect(chooser, &TFormChooseOrg::orgChosen, [main] {
+        main->setStatusText(QString()); // "Организация добавлена" and the like belong to the manager's work
         main->orgs()->loadOrg();
         main->orgs()->showOrgCodes();
         main->years()->chooseLatestYear();

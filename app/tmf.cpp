@@ -140,8 +140,11 @@ void TMF::buildPages()
 void TMF::connectCommands()
 {
     connect(m_ribbon, &Ribbon::tabSelected, this, [this](int i) { m_pages->setCurrentIndex(i - 1); });
+    connect(m_ribbon, &MainRibbon::quarterChosen, this, [this] { setStatusText(QString()); });
     connect(m_ribbon, &MainRibbon::quarterChosen, m_quarterly, &QuarterlyTable::chooseQuarter);
     connect(m_ribbon, &MainRibbon::triggered, this, [this](Command c) {
+        // A command's result stays in the status bar until the next command starts.
+        setStatusText(QString());
         switch (c) {
         case Command::OrgManager:
             if (m_chooser)

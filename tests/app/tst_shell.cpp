@@ -306,6 +306,18 @@ private slots:
         QVERIFY(shown.shown.isEmpty());
     }
 
+    void nextCommandClearsTheLastCommandsMessage()
+    {
+        Shell s;
+        s.viewerInstalled = true;
+        s.mf->setStatusText(QStringLiteral("Формирование таблицы успешно завершено"));
+        s.mf->ribbon()->button(Command::OpenPortal)->click();
+        QCOMPARE(s.mf->statusText(), QString());
+        s.mf->setStatusText(QStringLiteral("Год добавлен"));
+        s.mf->ribbon()->quarterButton(2)->click();
+        QCOMPARE(s.mf->statusText(), QString());
+    }
+
     void aboutBoxShowsBothVersionsAndIsDestroyed()
     {
         Shell s;
