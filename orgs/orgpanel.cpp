@@ -146,6 +146,9 @@ OrgPanel::OrgPanel(Mode mode, QWidget *parent) : QWidget(parent)
             keepContrastWhenDisabled(g);
             g->setEnabled(false);
         }
+        // Kept readable, the picker and calendar buttons would look usable: there are none to press here.
+        EditOKATOButton->hide();
+        sRegDate->dropButton()->hide();
         setMaximumWidth(900);
     }
     clear();

@@ -73,6 +73,16 @@ class TestOrgRequisites : public QObject
     Q_OBJECT
 
 private slots:
+    void displayPanelShowsNoButtonsThatDoNothing()
+    {
+        OrgPanel display(OrgPanel::Mode::Display);
+        QVERIFY(display.EditOKATOButton->isHidden());
+        QVERIFY(display.sRegDate->dropButton()->isHidden());
+        OrgPanel edit(OrgPanel::Mode::Edit);
+        QVERIFY(!edit.EditOKATOButton->isHidden());
+        QVERIFY(!edit.sRegDate->dropButton()->isHidden());
+    }
+
     void applyChecksAsksAndSaves_data()
     {
         QTest::addColumn<QString>("name");
