@@ -8,11 +8,10 @@ namespace norva {
 
 QVariant OrgRepository::add(const QString &name)
 {
-    m_db.exec(QStringLiteral("INSERT INTO Organizations(Name) values(?)"), {name});
-    QVariant id;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT \"_ID_ORG\" FROM Organizations WHERE Name=?"), {name});
-    while (q.next())
-        id = q.value(0);
+    // The identifier is drawn first (as the insert trigger would), so the new
+    // row is known exactly even when other organisations share its name.
+    const QVariant id = m_db.scalar(QStringLiteral("select GEN_ID(GEN_ID_ORG, 1) from RDB$DATABASE")).toInt();
+    m_db.exec(QStringLiteral("INSERT INTO Organizations(\"_ID_ORG\", Name) values(?, ?)"), {id, name});
     return id;
 }
 

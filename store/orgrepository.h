@@ -18,7 +18,7 @@ class OrgRepository
 public:
     explicit OrgRepository(Database &db) : m_db(db) {}
 
-    /// Adds an organisation named \a name; returns the id of the last one of that name.
+    /// Adds an organisation named \a name; returns its id (also when others share the name).
     QVariant add(const QString &name);
 
     /// The stored requisites of \a orgId; none when there is no such row.

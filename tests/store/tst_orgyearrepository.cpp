@@ -71,6 +71,12 @@ private slots:
         QVERIFY(id.isValid());
         QCOMPARE(orgs.requisites(id.toInt())->name, QStringLiteral("ООО 'Новая'"));
         QVERIFY(!orgs.requisites(999));
+        // A second organisation of the same name gets its own id back.
+        const QVariant twin = orgs.add(QStringLiteral("ООО 'Новая'"));
+        QVERIFY(twin.isValid() && twin != id);
+        QCOMPARE(orgs.requisites(twin.toInt())->name, QStringLiteral("ООО 'Новая'"));
+        QCOMPARE(w.db.scalar(QStringLiteral("select count(*) from Organizations where \"_ID_ORG\" in (?, ?)"),
+                             {id, twin}).toInt(), 2);
 
         OrgRequisites r;
         r.name = QStringLiteral("Новая");
