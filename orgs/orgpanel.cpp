@@ -35,6 +35,22 @@ void digitsOnly(QLineEdit *e, int maxDigits)
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
 }
 
+/// Nine characters of a KPP as typed: digits, and in the fifth and sixth
+/// places also Latin letters, which are taken as capitals.
+class KppValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        static const QRegularExpression partial(QStringLiteral("^(?:\\d{0,4}|\\d{4}[0-9A-Z]{1,2}|\\d{4}[0-9A-Z]{2}\\d{1,3})$"));
+        input = input.toUpper();
+        if (!partial.match(input).hasMatch())
+            return Invalid;
+        return input.size() == 9 ? Acceptable : Intermediate;
+    }
+};
+
 int addRow(QGridLayout *grid, const QString &label, QWidget *field)
 {
     const int row = grid->rowCount();
@@ -57,7 +73,7 @@ OrgPanel::OrgPanel(Mode mode, QWidget *parent) : QWidget(parent)
     OrgInnEdit = lineEdit("OrgInnEdit", 12, infoGroup);
     digitsOnly(OrgInnEdit, 12);
     OrgKppEdit = lineEdit("OrgKppEdit", 9, infoGroup);
-    digitsOnly(OrgKppEdit, 9);
+    OrgKppEdit->setValidator(new KppValidator(OrgKppEdit));
     OrgIndexEdit = lineEdit("OrgIndexEdit", 6, infoGroup);
     digitsOnly(OrgIndexEdit, 6);
     OrgAdrEdit = lineEdit("OrgAdrEdit", 255, infoGroup);
@@ -148,7 +164,7 @@ OrgPanel::OrgPanel(Mode mode, QWidget *parent) : QWidget(parent)
         }
         // Kept readable, the picker and calendar buttons would look usable: there are none to press here.
         EditOKATOButton->hide();
-        sRegDate->dropButton()->hide();
+        sRegDate->setReadOnly(true);
         setMaximumWidth(900);
     }
     clear();

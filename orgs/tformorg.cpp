@@ -1,4 +1,5 @@
 #include "orgs/tformorg.h"
+#include "orgs/datefield.h"
 
 #include "common/messages.h"
 #include "orgs/orgpanel.h"
@@ -53,6 +54,11 @@ void TFormOrg::pickOkato()
 
 void TFormOrg::apply()
 {
+    if (const QString why = panel->sRegDate->problem(); !why.isEmpty()) {
+        showWarning(QStringLiteral("Поле {Дата регистрации}: %1.").arg(why), this);
+        panel->sRegDate->setFocus();
+        return;
+    }
     const OrgRequisites r = panel->requisites();
     if (r.nameMissing()) {
         showError(kOrgNameMissing, this);

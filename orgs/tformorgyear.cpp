@@ -2,13 +2,12 @@
 #include "widgets/plaintextfilter.h"
 
 #include "common/messages.h"
+#include "orgs/datefield.h"
 #include "orgs/tformokatopick.h"
 #include "store/orgrepository.h"
 #include "store/tdm.h"
 #include "store/yearrepository.h"
 
-#include <QCalendarWidget>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -113,12 +112,9 @@ TFormOrgYear::TFormOrgYear(TDM &dm, int orgId, int yearId, OfficePicker pickOffi
     EditYearCompilPost = addField(official, QStringLiteral("Должность:"), QStringLiteral("EditYearCompilPost"), 255);
     EditYearCompilName = addField(official, QStringLiteral("ФИО:"), QStringLiteral("EditYearCompilName"), 150);
     EditYearCompilPhone = addField(official, QStringLiteral("Номер телефона:"), QStringLiteral("EditYearCompilPhone"), 50);
-    sYearDocDate = new QDateEdit(groupOfficial);
+    sYearDocDate = new DateField(groupOfficial);
     sYearDocDate->setObjectName(QStringLiteral("sYearDocDate"));
-    sYearDocDate->setCalendarPopup(true);
-    sYearDocDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     sYearDocDate->setMinimumDate(QDate(2000, 1, 1));
-    sYearDocDate->setStyleSheet(QStringLiteral("QDateEdit[unset=\"true\"] { color: gray; }"));
     official->addRow(QStringLiteral("Дата заполнения:"), sYearDocDate);
 
     sB_fillYearFromOrg = new QPushButton(QString(kFillCaption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
@@ -142,16 +138,6 @@ TFormOrgYear::TFormOrgYear(TDM &dm, int orgId, int yearId, OfficePicker pickOffi
     top->addLayout(buttons);
     resize(640, sizeHint().height());
 
-    connect(sYearDocDate, &QDateEdit::dateChanged, this, [this] {
-        if (!m_settingDate) {
-            m_dateChosen = true;
-            showDateState();
-        }
-    });
-    connect(sYearDocDate->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
-        m_dateChosen = true;
-        showDateState();
-    });
     connect(sB_fillYearFromOrg, &QPushButton::clicked, this, &TFormOrgYear::fillFromOrg);
     connect(sb_apply, &QPushButton::clicked, this, &TFormOrgYear::apply);
     connect(sb_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -163,19 +149,12 @@ TFormOrgYear::TFormOrgYear(TDM &dm, int orgId, int yearId, OfficePicker pickOffi
 
 void TFormOrgYear::setDocumentDate(const QDate &date)
 {
-    m_settingDate = true;
-    m_dateChosen = date.isValid() && date >= sYearDocDate->minimumDate();
-    sYearDocDate->setDate(m_dateChosen ? date : QDate::currentDate());
-    m_settingDate = false;
-    showDateState();
+    sYearDocDate->setDate(date);
 }
 
-void TFormOrgYear::showDateState()
+bool TFormOrgYear::isDateChosen() const
 {
-    sYearDocDate->setProperty("unset", !m_dateChosen);
-    sYearDocDate->setToolTip(m_dateChosen ? QString() : QStringLiteral("Дата не выбрана"));
-    sYearDocDate->style()->unpolish(sYearDocDate);
-    sYearDocDate->style()->polish(sYearDocDate);
+    return sYearDocDate->date().isValid();
 }
 
 void TFormOrgYear::load()
@@ -260,13 +239,18 @@ QStringList TFormOrgYear::findings() const
         f << missing(QStringLiteral("ФИО"));
     if (EditYearCompilPhone->text().isEmpty())
         f << missing(QStringLiteral("Номер телефона"));
-    if (!m_dateChosen)
+    if (!sYearDocDate->date().isValid())
         f << missing(QStringLiteral("Дата заполнения"));
     return f;
 }
 
 void TFormOrgYear::apply()
 {
+    if (const QString why = sYearDocDate->problem(); !why.isEmpty()) {
+        showWarning(QStringLiteral("Поле {Дата заполнения}: %1.").arg(why), this);
+        sYearDocDate->setFocus();
+        return;
+    }
     const QStringList f = findings();
     if (!f.isEmpty() && !askYesNo(findingsQuestion(f), this))
         return;
@@ -294,8 +278,7 @@ YearRequisites TFormOrgYear::requisites() const
     r.compilerPost = EditYearCompilPost->text();
     r.compilerName = EditYearCompilName->text();
     r.compilerPhone = EditYearCompilPhone->text();
-    if (m_dateChosen)
-        r.documentDate = sYearDocDate->date();
+    r.documentDate = sYearDocDate->date();
     return r;
 }
 

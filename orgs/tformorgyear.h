@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -13,6 +12,7 @@ class QToolButton;
 
 namespace norva {
 
+class DateField;
 class TDM;
 struct YearRequisites;
 
@@ -23,10 +23,8 @@ using OfficePicker = std::function<std::optional<QString>(const QString &current
 /// "Данные организации за отчетный период": the requisites of one year.
 /// Created for one edit; "Применить" writes the year row and accepts.
 ///
-/// The filling date has no empty state of its own: a year without a date
-/// shows today's date, greyed, and counts as "not chosen" until the user
-/// picks a day in the calendar or changes the date. Only a chosen date is
-/// written; otherwise the stored DocumentDate stays as it is.
+/// The filling date shows what is stored, or nothing; an emptied field
+/// clears the stored date.
 class TFormOrgYear : public QDialog
 {
     Q_OBJECT
@@ -36,9 +34,9 @@ public:
     /// Fills the header from the organisation and everything else from the year row.
     void load();
 
-    /// True when a filling date has been chosen (or was stored).
-    bool isDateChosen() const { return m_dateChosen; }
-    /// Sets the filling date as chosen; a null date makes it "not chosen".
+    /// True when the filling date field holds a date.
+    bool isDateChosen() const;
+    /// A null date empties the field.
     void setDocumentDate(const QDate &date);
 
     /// The gaps "Применить" reports, in their fixed order.
@@ -78,7 +76,7 @@ public:
     QLineEdit *EditYearCompilPost = nullptr;
     QLineEdit *EditYearCompilName = nullptr;
     QLineEdit *EditYearCompilPhone = nullptr;
-    QDateEdit *sYearDocDate = nullptr;
+    DateField *sYearDocDate = nullptr;
 
     QPushButton *sB_fillYearFromOrg = nullptr;
     QPushButton *sb_apply = nullptr;
@@ -89,14 +87,11 @@ protected:
 
 private:
     YearRequisites requisites() const;
-    void showDateState();
 
     TDM &m_dm;
     int m_orgId;
     int m_yearId;
     OfficePicker m_pickOffice;
-    bool m_dateChosen = false;
-    bool m_settingDate = false;
 };
 
 } // namespace norva

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QDate>
 #include <QVariant>
 
 namespace norva {
@@ -94,6 +95,12 @@ private:
 inline QVariant textParam(const QString &text)
 {
     return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text);
+}
+
+/// A date to bind: a null date binds NULL.
+inline QVariant dateParam(const QDate &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
 }
 
 /// Text of a value read from the engine: NULL gives an empty text, BLOB bytes

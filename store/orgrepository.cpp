@@ -35,13 +35,11 @@ void OrgRepository::updateRequisites(int orgId, const OrgRequisites &r)
                                  ", addj_street = ?\n"
                                  ", director = ?\n"
                                  ", phonenumber = ?\n"
-                                 ", org_scale = ?\n");
+                                 ", org_scale = ?\n"
+                                 ", reg_date = ?\n");
     QVariantList p{textParam(r.name), textParam(r.sname), textParam(r.inn), textParam(r.kpp), indexParam(r.index),
-                   textParam(r.address), textParam(r.street), textParam(r.director), textParam(r.phone), r.scale};
-    if (r.regDate.isValid()) {
-        sql += QStringLiteral(", reg_date= ?\n");
-        p << r.regDate;
-    }
+                   textParam(r.address), textParam(r.street), textParam(r.director), textParam(r.phone), r.scale,
+                   dateParam(r.regDate)};
     sql += QStringLiteral(", findivid = ?\n"
                           ", sep_div = ?\n"
                           ", okpo = ?\n"

@@ -99,16 +99,12 @@ void YearRepository::updateRequisites(int yearId, const YearRequisites &r)
     QString sql = QStringLiteral(
         "UPDATE Years set  address = ?, addj_index = ?, addj_street = ?, phonenumber = ?, director = ?"
         ", edoc_id = ?, rosprir = ?, okpo = ?, okved = ?, okonh = ?, okato = ?, okogu = ?, okopf = ?, okfs = ?"
-        ", CompiledFormPost = ?, CompiledFormName = ?, CompilerPhone = ?");
+        ", CompiledFormPost = ?, CompiledFormName = ?, CompilerPhone = ?, DocumentDate = ?");
     QVariantList params{textParam(r.address), indexParam(r.index), textParam(r.street), textParam(r.phone),
                         textParam(r.director), textParam(r.edocId), textParam(r.office), textParam(r.okpo),
                         textParam(r.okved), textParam(r.okonh), textParam(r.okato), textParam(r.okogu),
                         textParam(r.okopf), textParam(r.okfs), textParam(r.compilerPost),
-                        textParam(r.compilerName), textParam(r.compilerPhone)};
-    if (r.documentDate.isValid()) {
-        sql += QStringLiteral(", DocumentDate= ?");
-        params << r.documentDate;
-    }
+                        textParam(r.compilerName), textParam(r.compilerPhone), dateParam(r.documentDate)};
     sql += QStringLiteral(" where \"_ID_YEAR\" = ?");
     params << yearId;
     m_db.exec(sql, params);

@@ -189,6 +189,8 @@ private slots:
         QTest::addColumn<QString>("kept");
         QTest::newRow("INN: digits, 12") << "OrgInnEdit" << "12a3456789012345" << "123456789012";
         QTest::newRow("KPP: digits, 9") << "OrgKppEdit" << "1234 567890" << "123456789";
+        QTest::newRow("KPP: letters 5-6 as capitals") << "OrgKppEdit" << "7707ab001" << "7707AB001";
+        QTest::newRow("KPP: letters elsewhere") << "OrgKppEdit" << "a7707001b01" << "770700101";
         QTest::newRow("index: digits, 6") << "OrgIndexEdit" << "60-30001" << "603000";
         QTest::newRow("OKPO: digits") << "EditOKPO" << "0012x345" << "0012345";
         QTest::newRow("OKATO: no typing") << "EditOKATO" << "45" << "";

@@ -1,11 +1,11 @@
 #include "support/orgsworld.h"
 
 #include "widgets/classifierrowsmodel.h"
+#include "orgs/datefield.h"
 #include "orgs/tformokatopick.h"
 #include "orgs/tformorgyear.h"
 #include "orgs/yearpanel.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,7 +94,7 @@ private slots:
         w.db().exec(QStringLiteral("update Years set EDOC_ID=null, ROSPRIR=null, OKFS=null, OKOGU=null"));
         auto d = w.dialog();
         QVERIFY(!d->isDateChosen());
-        QCOMPARE(d->sYearDocDate->date(), QDate::currentDate()); // proposed, not chosen
+        QCOMPARE(d->sYearDocDate->text()->text(), QString()); // empty, not a grey "today"
         QCOMPARE(d->findings(), kAllFindings);
         w.messages.answers << answer;
         d->sb_apply->click();
@@ -175,6 +175,72 @@ private slots:
         QCOMPARE(d->sYearDocDate->minimumDate(), QDate(2000, 1, 1));
         d->sb_apply->click();
         QCOMPARE(w.column("DOCUMENTDATE").toDate(), QDate(2021, 5, 4));
+    }
+
+    void dateFieldReadsTypedText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("dd.mm.yyyy") << "31.12.2023" << QDate(2023, 12, 31) << false;
+        QTest::newRow("d.m.yyyy") << "4.5.2021" << QDate(2021, 5, 4) << false;
+        QTest::newRow("empty") << "" << QDate() << false;
+        QTest::newRow("no such day") << "31.02.2023" << QDate() << true;
+        QTest::newRow("short year") << "01.02.23" << QDate() << true;
+        QTest::newRow("unfinished") << "01.02" << QDate() << true;
+        QTest::newRow("before the minimum") << "31.12.1999" << QDate() << true;
+        QTest::newRow("letters are not taken") << "1a.02.2023" << QDate(2023, 2, 1) << false;
+    }
+    void dateFieldReadsTypedText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QFETCH(bool, refused);
+        DateField f;
+        f.setMinimumDate(QDate(2000, 1, 1));
+        f.setDate(QDate(2020, 1, 1));
+        f.text()->selectAll();
+        QTest::keyClick(f.text(), Qt::Key_Delete);
+        QTest::keyClicks(f.text(), typed);
+        QCOMPARE(f.date(), date);
+        QCOMPARE(!f.problem().isEmpty(), refused);
+    }
+
+    void documentDateIsTypedClearedAndRefused()
+    {
+        OneYear w;
+        w.db().exec(QStringLiteral("update Years set DOCUMENTDATE=?"), {QDate(2021, 5, 4)});
+        auto d = w.dialog();
+        fillAll(*d);
+        QLineEdit *text = d->sYearDocDate->text();
+
+        // Not a date: "Применить" says so, keeps the dialog open and writes nothing.
+        text->clear();
+        QTest::keyClicks(text, QStringLiteral("32.01.2024"));
+        d->sb_apply->click();
+        QCOMPARE(w.messages.shown.size(), 1);
+        QCOMPARE(w.messages.shown.at(0).text,
+                 QStringLiteral("Поле {Дата заполнения}: «32.01.2024» не является датой, введите её в виде ДД.ММ.ГГГГ."));
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+        QCOMPARE(w.column("DOCUMENTDATE").toDate(), QDate(2021, 5, 4));
+
+        // Typed: written as typed.
+        text->clear();
+        QTest::keyClicks(text, QStringLiteral("15.01.2024"));
+        d->sb_apply->click();
+        QCOMPARE(w.messages.shown.size(), 1);
+        QCOMPARE(w.column("DOCUMENTDATE").toDate(), QDate(2024, 1, 15));
+
+        // Emptied: the stored date is cleared (after the finding is confirmed).
+        auto again = w.dialog();
+        QCOMPARE(again->sYearDocDate->text()->text(), QStringLiteral("15.01.2024"));
+        fillAll(*again);
+        again->sYearDocDate->text()->clear();
+        w.messages.answers << MsgAnswer::Yes;
+        again->sb_apply->click();
+        QCOMPARE(w.messages.shown.last().text, QStringLiteral("Обнаружены следующие ошибки:\n") + kAllFindings.last()
+                                                   + QStringLiteral("\n\nСохранить изменения?"));
+        QVERIFY(w.column("DOCUMENTDATE").isNull());
     }
 
     void fillFromOrganisation_data()
