@@ -1,6 +1,7 @@
 #include "app/qtmessenger.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace norva {
@@ -13,8 +14,13 @@ MsgAnswer QtMessenger::show(const Message &m, QObject *owner)
     QMessageBox box(parent);
     box.setWindowTitle(m.caption);
     box.setText(m.text);
-    if (!m.details.isEmpty())
+    // Paths and reasons in a message can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (!m.details.isEmpty()) {
         box.setInformativeText(m.details);
+        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     switch (m.icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;

@@ -34,6 +34,9 @@ const QString kPacketWritten = QStringLiteral(
     "формирования отчета с точностью до секунды. В связи с этим, повторно сформированный отчет НЕ ЗАМЕНЯЕТ "
     "предыдущий, а создается НОВЫЙ файл. При сдаче XML отчета через портал Росприроднадзора обратите внимание "
     "на дату-время отчета в имени файла для исключения сдачи старых отчетов.");
+const QString kReportFolderMissing =
+    QStringLiteral("Папка с отчетами за этот год еще не создана: XML отчет за год не формировался.");
+const QString kReportFolderNotOpened = QStringLiteral("Не удалось открыть папку с отчетами.");
 const QString kUndefinedClass = QStringLiteral(
     "В таблице присутствуют вещества с неопределенным классом опасности (0). Укажите класс опасности для этих "
     "веществ (в графе «Г» ячейки выделены красным цветом).\n\nПродолжить формирование отчета?");
@@ -195,13 +198,18 @@ void ReportCommands::sB_OpenExcelDirClick()
     ReportRepository report(m_dm.ConnectionData);
     const ReportOrganisation org = report.organisation(m_context.orgId);
     const QString year = report.year(m_context.yearId).year;
-    // Every level must exist already; a missing one ends the command silently.
-    QDir dir(m_dm.appDir());
-    if (!dir.cd(reportsFolderName()) || !dir.cd(innKppFolderName(org.inn, org.kpp)))
+    // Nothing is created here: a folder that does not exist yet is reported with its path.
+    const QString path = QDir(m_dm.appDir())
+                             .filePath(reportsFolderName() + QLatin1Char('/') + innKppFolderName(org.inn, org.kpp)
+                                       + QLatin1Char('/') + year);
+    if (year.isEmpty() || !QFileInfo(path).isDir()) {
+        messenger().show({kCaptionMessage, MsgIcon::Information, MsgButtons::Ok, kReportFolderMissing,
+                          QDir::toNativeSeparators(path)},
+                         m_owner);
         return;
-    if (year.isEmpty() || !dir.cd(year))
-        return;
-    m_openUrl(QUrl::fromLocalFile(dir.absolutePath()));
+    }
+    if (!m_openUrl(QUrl::fromLocalFile(QDir(path).absolutePath())))
+        showError(kReportFolderNotOpened, m_owner, QDir::toNativeSeparators(QDir(path).absolutePath()));
 }
 
 } // namespace norva

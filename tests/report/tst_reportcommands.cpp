@@ -240,24 +240,31 @@ private slots:
     {
         QTest::addColumn<bool>("withYear");
         QTest::addColumn<QString>("existing"); // folder made before the command
+        QTest::addColumn<bool>("openerWorks");
         QTest::addColumn<bool>("opens");
         QTest::addColumn<QStringList>("texts");
 
-        QTest::newRow("no year") << false << QStringLiteral("Отчеты/1234567894-123401001/2025") << false
+        const QStringList missing{QStringLiteral(
+            "Папка с отчетами за этот год еще не создана: XML отчет за год не формировался.")};
+        QTest::newRow("no year") << false << QStringLiteral("Отчеты/1234567894-123401001/2025") << true << false
                                  << QStringList{kNoYear};
-        QTest::newRow("no reports folder") << true << QString() << false << QStringList();
-        QTest::newRow("no INN-KPP folder") << true << QStringLiteral("Отчеты/1234567894-Без КПП/2025") << false
-                                           << QStringList();
-        QTest::newRow("no year folder") << true << QStringLiteral("Отчеты/1234567894-123401001/2024") << false
-                                        << QStringList();
-        QTest::newRow("year folder") << true << QStringLiteral("Отчеты/1234567894-123401001/2025") << true
+        QTest::newRow("no reports folder") << true << QString() << true << false << missing;
+        QTest::newRow("no INN-KPP folder") << true << QStringLiteral("Отчеты/1234567894-Без КПП/2025") << true
+                                           << false << missing;
+        QTest::newRow("no year folder") << true << QStringLiteral("Отчеты/1234567894-123401001/2024") << true
+                                        << false << missing;
+        QTest::newRow("year folder") << true << QStringLiteral("Отчеты/1234567894-123401001/2025") << true << true
                                      << QStringList();
+        QTest::newRow("desktop cannot open it") << true << QStringLiteral("Отчеты/1234567894-123401001/2025")
+                                                << false << true
+                                                << QStringList{QStringLiteral("Не удалось открыть папку с отчетами.")};
     }
 
     void openFolder()
     {
         QFETCH(bool, withYear);
         QFETCH(QString, existing);
+        QFETCH(bool, openerWorks);
         QFETCH(bool, opens);
         QFETCH(QStringList, texts);
 
@@ -265,10 +272,17 @@ private slots:
         if (!existing.isEmpty())
             QVERIFY(QDir().mkpath(w.path(existing)));
         w.open();
+        w.reports().setUrlOpener([&](const QUrl &url) {
+            w.opened << url;
+            return openerWorks;
+        });
         w.messages.shown.clear();
         w.button("sB_OpenExcelDir")->click();
         QCOMPARE(w.messages.texts(), texts);
         QCOMPARE(w.opened, opens ? QList<QUrl>{QUrl::fromLocalFile(w.path(existing))} : QList<QUrl>());
+        // The message names the folder, so the user can find it by hand.
+        if (withYear && !texts.isEmpty())
+            QCOMPARE(w.messages.shown.at(0).details, QDir::toNativeSeparators(w.path(kFolder)));
         // Nothing is created on the way.
         QCOMPARE(QFileInfo::exists(w.path(kFolder)), existing == kFolder);
     }
