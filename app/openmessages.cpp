@@ -8,7 +8,15 @@ namespace norva {
 const QString kRestoreAdvice = QStringLiteral(
     "Восстановите базу данных из резервной копии: «Восстановить из копии…» в главном меню программы.");
 
-QString openFailureText(const OpenResult &r)
+const QString kRestoreQuestion = QStringLiteral("Восстановить базу данных из резервной копии сейчас?");
+
+bool restoreWouldHelp(const OpenResult &r)
+{
+    return r.status == OpenResult::Status::ConnectFailed && r.errorKind == DbError::Kind::Corrupt
+        && r.failedFile == TDM::kWorkFile;
+}
+
+QString openFailureText(const OpenResult &r, bool restoreOffered)
 {
     const QString &path = r.failedPath;
     QString text;
@@ -26,7 +34,7 @@ QString openFailureText(const OpenResult &r)
         if (!r.cause.isEmpty())
             text += QLatin1Char('\n') + r.cause;
         if (r.failedFile == TDM::kWorkFile)
-            text += QLatin1Char('\n') + kRestoreAdvice;
+            text += restoreOffered ? QStringLiteral("\n\n") + kRestoreQuestion : QLatin1Char('\n') + kRestoreAdvice;
         break;
     case DbError::Kind::Locked:
         text = QStringLiteral("Файл «%1» уже открыт другой запущенной копией программы. "

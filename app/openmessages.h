@@ -9,8 +9,15 @@ struct OpenResult;
 /// What to do about a damaged work database.
 extern const QString kRestoreAdvice;
 
+/// The question asked when the restore can be run at once.
+extern const QString kRestoreQuestion;
+
 /// Why a file did not open (status ConnectFailed), in the user's words:
-/// the detail line under the connection error.
-QString openFailureText(const OpenResult &result);
+/// the detail line under the connection error. A damaged work file ends
+/// with the restore advice, or with kRestoreQuestion when \a restoreOffered.
+QString openFailureText(const OpenResult &result, bool restoreOffered = false);
+
+/// True when the work file is damaged and a backup could replace it.
+bool restoreWouldHelp(const OpenResult &result);
 
 } // namespace norva

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "common/messages.h"
+#include "app/backupcommands.h"
 #include "app/openmessages.h"
 #include "app/termination.h"
 #include "app/tformsettings.h"
@@ -151,6 +152,18 @@ void Program::connectToBase()
         // Another copy holds the file: nothing is connected, as below.
         if (r.errorKind == DbError::Kind::Locked)
             chooseOrg->setButtonsEnabled(false);
+        if (restoreWouldHelp(r)) {
+            // The main menu is out of reach until an organisation is chosen: offer the restore here.
+            const MsgAnswer answer = messenger().show(
+                {kCaptionError, MsgIcon::Error, MsgButtons::YesNo,
+                 QStringLiteral("Не удалось установить соединение с базой данных. "
+                                "Проверьте правильность имени и типа файла."),
+                 openFailureText(r, true)},
+                chooseOrg.get());
+            if (answer == MsgAnswer::Yes && mf->backups()->restore())
+                connectToBase();
+            return;
+        }
         showError(QStringLiteral("Не удалось установить соединение с базой данных. "
                                  "Проверьте правильность имени и типа файла."),
                   chooseOrg.get(), openFailureText(r));

@@ -1,6 +1,10 @@
 #include "app/openmessages.h"
 #include "app/program.h"
 #include "orgs/tformchooseorg.h"
+#include "app/backupcommands.h"
+#include "app/tmf.h"
+#include "store/backup.h"
+#include "store/database.h"
 #include "store/opener.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
@@ -98,22 +102,54 @@ private slots:
                  QStringLiteral("Файл «%1» не найден.").arg(f.path(TDM::kWorkFile)));
     }
 
-    void damagedWorkFileIsWordedWithTheEngineReason()
+    void damagedWorkFileOffersTheRestore_data()
     {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("not now") << false;
+        QTest::newRow("restore now") << true;
+    }
+    void damagedWorkFileOffersTheRestore()
+    {
+        QFETCH(bool, restore);
         DbFixture f;
         f.createWork();
         f.createService();
+        f.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (Name) values ('Альфа')"));
+        const QString copy = f.path(QStringLiteral("copy.fbk"));
+        {
+            Database db(QStringLiteral("make-copy"));
+            db.open(f.path(TDM::kWorkFile));
+            QCOMPARE(WorkBackup(db, f.path(TDM::kWorkFile)).backup(copy).status, BackupResult::Status::Done);
+        }
         QVERIFY(QFile::resize(f.path(TDM::kWorkFile), 3 * 8192));
         ScriptedMessenger messages;
+        messages.answers << (restore ? MsgAnswer::Yes : MsgAnswer::No) << MsgAnswer::Ok;
         Program p(f.dir.path());
+        p.mf->backups()->setOpenFileAsker(
+            [copy](QWidget *, const QString &, const QString &, const QString &) { return copy; });
         p.connectToBase();
-        QCOMPARE(messages.shown.size(), 1);
-        const QStringList lines = messages.shown.at(0).details.split(QLatin1Char('\n'));
-        QVERIFY(lines.size() >= 3);
+
+        const Message &first = messages.shown.at(0);
+        QCOMPARE(first.buttons, MsgButtons::YesNo);
+        const QStringList lines = first.details.split(QLatin1Char('\n'));
+        QVERIFY(lines.size() >= 4);
         QCOMPARE(lines.first(), QStringLiteral("Файл базы данных «%1» повреждён.").arg(f.path(TDM::kWorkFile)));
-        const QString reason = lines.mid(1, lines.size() - 2).join(QLatin1Char('\n'));
+        const QString reason = lines.mid(1, lines.size() - 3).join(QLatin1Char('\n'));
         QVERIFY2(reason.contains(QStringLiteral("File size is less than expected")), qPrintable(reason));
-        QCOMPARE(lines.last(), kRestoreAdvice);
+        QCOMPARE(lines.last(), kRestoreQuestion);
+
+        if (!restore) {
+            QCOMPARE(messages.shown.size(), 1);
+            QVERIFY(!p.dm->ConnectionData.isOpen());
+            QVERIFY(!QFileInfo::exists(f.path(TDM::kWorkFile + QStringLiteral(".bak"))));
+            return;
+        }
+        // The restore's own question, then the databases open on the copy.
+        QCOMPARE(messages.shown.size(), 2);
+        QVERIFY(messages.shown.at(1).text.startsWith(QStringLiteral("Данные программы будут заменены")));
+        QVERIFY(p.dm->ConnectionData.isOpen());
+        QCOMPARE(p.dm->DataSetOrg.rowCount(), 1);
+        QCOMPARE(QFileInfo(f.path(TDM::kWorkFile + QStringLiteral(".bak"))).size(), 3 * 8192);
     }
 
     void failedUpgradeNamesTheCopy()
