@@ -56,11 +56,12 @@ void finishOpenEdits(AppLog &log)
         auto *view = qobject_cast<QAbstractItemView *>(w);
         if (!view || !view->model())
             continue;
-        // The open editor of the current cell; index widgets are persistent.
+        // The open editor of the current cell (the grids open no persistent
+        // editors; isPersistentEditorOpen() is true for any open editor).
         const QModelIndex index = view->currentIndex();
         QWidget *editor = view->indexWidget(index);
         QAbstractItemDelegate *delegate = view->itemDelegateForIndex(index);
-        if (!editor || !delegate || view->isPersistentEditorOpen(index))
+        if (!editor || !delegate)
             continue;
         const QString typed = editor->metaObject()->userProperty().read(editor).toString();
         bool taken = false;

@@ -68,6 +68,20 @@ private slots:
         // Nothing holds the files: another connection opens them.
         QCOMPARE(f.scalar(TDM::kWorkFile, QStringLiteral("select count(*) from Organizations")).toInt(), 1);
     }
+
+    void secondSignalEndsAHungEndAtOnce()
+    {
+        QProcess program;
+        program.start(QStringLiteral(NORVA_SIGNAL_DRIVER), {QStringLiteral("--stuck")});
+        QVERIFY(program.waitForReadyRead(30000));
+        QCOMPARE(program.readAll().trimmed(), QByteArray("ready"));
+        ::kill(program.processId(), SIGTERM);
+        QVERIFY(!program.waitForFinished(500)); // the first one only asks for the orderly end
+        ::kill(program.processId(), SIGTERM);
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 128 + SIGTERM);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSignals)

@@ -8,6 +8,10 @@
 #include "tables/annualbuild.h"
 #include "tables/annualtable.h"
 #include "tables/annualtablemodel.h"
+#include "tables/grouprowsproxy.h"
+
+#include <QLineEdit>
+#include <QTableView>
 
 #include <QStackedWidget>
 #include <QtTest>
@@ -63,6 +67,50 @@ private slots:
 
         w.mf().closeTables();
         QVERIFY(!table->model().isOpen());
+    }
+
+    void endOfRunFinishesAnOpenEdit_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("a number is saved") << "1,5" << 1.5 << false;
+        QTest::newRow("a refused text is dropped with a log line") << "abc" << 2.0 << true;
+    }
+    void endOfRunFinishesAnOpenEdit()
+    {
+        // What a signal's orderly end does with a cell being edited.
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(bool, logged);
+        YearsWorld w;
+        const int org = w.addOrg(QStringLiteral("Орг"));
+        const int year = w.addYearRow(org, 2023);
+        w.files.run(TDM::kWorkFile,
+                    QStringLiteral("insert into \"2TP\" (ID_ORG, ID_YEAR, NAME, FKKO, DANGERCLASS, GarbageForPeriod) "
+                                   "values (?, ?, 'A', '12345671004', 4, 2)"),
+                    {org, year});
+        w.start();
+        w.choose(org);
+        AnnualTable *table = w.mf().annualTable();
+        pages(w.mf())->setCurrentWidget(table->parentWidget());
+        w.mf().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.mf()));
+        QTableView *grid = table->grid();
+        const QModelIndex cell = table->groups().mapFromSource(table->wasteModel().index(0, int(graphColumn(2))));
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QLineEdit *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(typed);
+
+        w.program->finishRun();
+        QCOMPARE(w.files.scalar(TDM::kWorkFile, QStringLiteral("select GarbageForPeriod from \"2TP\"")).toDouble(),
+                 stored);
+        QFile log(w.files.path(QStringLiteral("Log.txt")));
+        const QString lines = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        QVERIFY2(lines.contains(QStringLiteral("значение \"abc\" (строка ")) == logged,
+                 qPrintable(w.program->dm->log.filePath() + QLatin1Char('|') + lines));
     }
 
     void buildSumsQuartersAndRecomputes()
