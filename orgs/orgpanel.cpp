@@ -169,6 +169,7 @@ OrgPanel::OrgPanel(Mode mode, QWidget *parent) : QWidget(parent)
     }
     clear();
     refuseControlCharactersBelow(this);
+    showTextsFromTheStart(this);
 }
 
 bool OrgPanel::eventFilter(QObject *watched, QEvent *event)

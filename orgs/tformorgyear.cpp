@@ -1,5 +1,6 @@
 #include "orgs/tformorgyear.h"
 #include "widgets/plaintextfilter.h"
+#include "widgets/readonlylook.h"
 
 #include "common/messages.h"
 #include "orgs/datefield.h"
@@ -145,6 +146,7 @@ TFormOrgYear::TFormOrgYear(TDM &dm, int orgId, int yearId, OfficePicker pickOffi
     connect(sB_chooseOKATO, &QToolButton::clicked, this, &TFormOrgYear::chooseOkato);
     setDocumentDate(QDate());
     refuseControlCharactersBelow(this);
+    showTextsFromTheStart(this);
 }
 
 void TFormOrgYear::setDocumentDate(const QDate &date)

@@ -74,6 +74,7 @@ YearPanel::YearPanel(QWidget *parent) : QWidget(parent)
         g->setEnabled(false);
         keepContrastWhenDisabled(g);
     }
+    showTextsFromTheStart(this);
 }
 
 void YearPanel::clearYearFields()

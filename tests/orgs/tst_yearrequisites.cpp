@@ -243,6 +243,20 @@ private slots:
         QVERIFY(w.column("DOCUMENTDATE").isNull());
     }
 
+    void longNameReadsFromItsStart()
+    {
+        OneYear w;
+        const QString name = QStringLiteral("Индивидуальный предприниматель Константинопольский Аполлинарий "
+                                            "Вольдемарович, торгово-производственное предприятие");
+        w.db().exec(QStringLiteral("update Organizations set NAME=?"), {name});
+        auto d = w.dialog();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QCOMPARE(d->OrgYearNameEdit->text(), name);
+        QCOMPARE(d->OrgYearNameEdit->cursorPosition(), 0);
+        QCOMPARE(d->OrgYearNameEdit->toolTip(), name);
+    }
+
     void fillFromOrganisation_data()
     {
         QTest::addColumn<MsgAnswer>("answer");
