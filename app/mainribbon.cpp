@@ -97,6 +97,8 @@ MainRibbon::MainRibbon(QWidget *parent) : Ribbon(parent)
         icon("E", kGrey), QStringLiteral("Сохранить отчет..."));
     add(g, Command::ExportToXml, QStringLiteral("sRB_exportToXML"), QStringLiteral("Сформировать отчет в XML"),
         icon("XML", kGreen));
+    add(g, Command::PrintForm, QStringLiteral("sB_printForm"), QStringLiteral("Печать / PDF"), icon("P", kBlue),
+        QStringLiteral("Просмотреть, напечатать или сохранить в PDF форму 2-ТП (отходы)"));
     add(g, Command::OpenReportFolder, QStringLiteral("sB_OpenExcelDir"), QStringLiteral("Отрыть папку\r\nс отчетом"),
         icon("↗", kAmber), QStringLiteral("Открыть папку, содержащую отчеты"));
     g = addGroup(form, QStringLiteral("Веб ресурсы"));

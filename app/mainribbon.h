@@ -32,6 +32,7 @@ enum class Command {
     ClearAnnualTable,
     ExportToExcel,
     ExportToXml,
+    PrintForm, ///< "Печать / PDF": print preview, printing and PDF of the form
     OpenReportFolder,
     OpenPortal,
     Settings,

@@ -17,6 +17,7 @@
 #include "orgs/tformchooseyear.h"
 #include "orgs/tformdeleteyear.h"
 #include "orgs/yearscontroller.h"
+#include "report/papercommands.h"
 #include "report/tformexport.h"
 #include "store/dberror.h"
 #include "store/opener.h"
@@ -137,6 +138,7 @@ Program::Program(const QString &appDir)
     mf->annualBuild()->setChooser(chooseRecord.get());
     settings = std::make_unique<TFormSettings>(*mf, dm->appDir(), mf.get());
     exportForm = std::make_unique<TFormExport>(mf.get());
+    mf->paper()->setExportDialog(exportForm.get());
     mf->shell()->setSettingsDialog(settings.get());
     mf->years()->setYearDialogs(addYear.get(), chooseYear.get(), deleteYear.get());
 }

@@ -10,6 +10,7 @@
 #include "orgs/yearscontroller.h"
 #include "orgs/tformchooseorg.h"
 #include "report/core/supervisoryoffice.h"
+#include "report/papercommands.h"
 #include "report/reportcommands.h"
 #include "report/tformchooserpn.h"
 #include "store/tdm.h"
@@ -50,6 +51,7 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     c.b_delWaste = m_ribbon->button(Command::DeleteAnnualWaste);
     c.sRB_exportToExcel = m_ribbon->button(Command::ExportToExcel);
     c.sRB_ImportFromXML = m_ribbon->button(Command::ImportFromXml);
+    c.printForm = m_ribbon->button(Command::PrintForm);
     c.burialNumber = m_ribbon->burialNumber();
     c.burialNumberNotStandard = m_ribbon->burialNumberNotStandard();
     c.burialArea = m_ribbon->burialArea();
@@ -94,11 +96,15 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     connect(m_backups, &BackupCommands::statusText, this, &TMF::setStatusText);
     m_reports = new ReportCommands(m_dm, m_context, *m_offices, this, this);
     m_reports->setObjectName(QStringLiteral("reportCommands"));
+    m_paper = new PaperCommands(m_dm, m_context, *m_offices, *m_reports, this, this);
+    m_paper->setObjectName(QStringLiteral("paperCommands"));
+    connect(m_paper, &PaperCommands::statusText, this, &TMF::setStatusText);
     connectCommands();
 
     // Constructed state: only the shell's own commands are live.
     m_ribbon->setCommandEnabled(Command::UpdateProgram, false);
     m_ribbon->setCommandEnabled(Command::ExportToExcel, false);
+    m_ribbon->setCommandEnabled(Command::PrintForm, false);
     m_ribbon->setCommandEnabled(Command::ImportFromXml, false);
     m_ribbon->setCommandVisible(Command::ImportFromNorvalink, false);
     m_ribbon->setCommandVisible(Command::BuildAnnualTableOnForm, false);
@@ -165,6 +171,8 @@ void TMF::connectCommands()
         case Command::CarryOverBalances: m_build->sSB_fillFromPrevYearClick(); break;
         case Command::ClearAnnualTable: m_annual->clearTable(); break;
         case Command::ExportToXml: m_reports->sRB_exportToXMLClick(); break;
+        case Command::ExportToExcel: m_paper->sRB_exportToExcelClick(); break;
+        case Command::PrintForm: m_paper->printForm(); break;
         case Command::OpenReportFolder: m_reports->sB_OpenExcelDirClick(); break;
         case Command::OpenPortal: m_shell->openPortal(); break;
         case Command::Settings: m_shell->settings(); break;
@@ -182,7 +190,6 @@ void TMF::connectCommands()
         case Command::Exit: close(); break;
         case Command::ImportFromXml:
         case Command::ImportFromNorvalink:
-        case Command::ExportToExcel:
         case Command::UpdateProgram:
             break; // shown disabled or hidden: no function behind them
         }

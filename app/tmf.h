@@ -17,6 +17,7 @@ class AnnualBuild;
 class BackupCommands;
 class AnnualTable;
 class QuarterlyTable;
+class PaperCommands;
 class ReportCommands;
 class OrgsController;
 class YearsController;
@@ -45,6 +46,7 @@ public:
     QuarterlyTable *quarterlyTable() const { return m_quarterly; }
     AnnualBuild *annualBuild() const { return m_build; }
     BackupCommands *backups() const { return m_backups; }
+    PaperCommands *paper() const { return m_paper; }
     /// Opens and checks the databases again (after a restore replaced the work file).
     void setReconnect(std::function<void()> reconnect) { m_reconnect = std::move(reconnect); }
     /// Shows the organisation manager for the first time (before the event loop).
@@ -105,6 +107,7 @@ private:
     TFormChooseOrg *m_chooser = nullptr;
     ShellCommands *m_shell = nullptr;
     ReportCommands *m_reports = nullptr;
+    PaperCommands *m_paper = nullptr;
     OrgsController *m_orgs = nullptr;
     YearsController *m_years = nullptr;
     AnnualTable *m_annual = nullptr;

@@ -198,6 +198,9 @@ void YearsController::setCurrentYear()
         if (m_ui.sL_currentYear)
             m_ui.sL_currentYear->clear();
         m_burial->setEnabled(false);
+        m_ui.sRB_exportToExcel->setEnabled(false);
+        if (m_ui.printForm)
+            m_ui.printForm->setEnabled(false);
         return;
     }
     m_burial->setEnabled(true);
@@ -207,7 +210,10 @@ void YearsController::setCurrentYear()
     showYearOfficial();
     showYearCodes();
     emit yearChanged();
-    m_ui.sRB_exportToExcel->setEnabled(false);
+    // The report on paper needs a current year, and nothing more.
+    m_ui.sRB_exportToExcel->setEnabled(true);
+    if (m_ui.printForm)
+        m_ui.printForm->setEnabled(true);
     m_ui.sRB_ImportFromXML->setEnabled(false);
 }
 

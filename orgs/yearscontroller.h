@@ -34,6 +34,7 @@ struct YearsControls
     QToolButton *b_delWaste = nullptr;
     QToolButton *sRB_exportToExcel = nullptr;
     QToolButton *sRB_ImportFromXML = nullptr;
+    QToolButton *printForm = nullptr; ///< "Печать / PDF"
     QDoubleSpinBox *burialNumber = nullptr;
     QDoubleSpinBox *burialNumberNotStandard = nullptr;
     QDoubleSpinBox *burialArea = nullptr;

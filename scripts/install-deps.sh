@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-translations-l10n xdg-utils
   xvfb xauth imagemagick xdotool fonts-dejavu-core
   locales
+  libxlsxwriter-dev poppler-utils unzip
 )
 
 # Number entry is tested under a Russian and an English locale.

@@ -11,6 +11,7 @@ set(_rules
   "store|common store orgs/core tables/core report/core"
   "widgets|common store widgets"
   "tables|common store widgets tables"
+  "report/paper|common report/core tables/core orgs/core report/paper"
   "report|common store widgets report"
   "orgs|common store widgets orgs report/core")
 
@@ -23,8 +24,8 @@ foreach(_rule ${_rules})
   file(GLOB_RECURSE _files "${ROOT}/${_folder}/*.h" "${ROOT}/${_folder}/*.cpp")
   foreach(_file ${_files})
     file(RELATIVE_PATH _rel "${ROOT}" "${_file}")
-    # A core file answers to its core's rule only, not to its subsystem's.
-    if(NOT _folder MATCHES "/core$" AND _rel MATCHES "^${_folder}/core/")
+    # A core (or the paper form) answers to its own rule only, not to its subsystem's.
+    if(NOT _folder MATCHES "/(core|paper)$" AND _rel MATCHES "^${_folder}/(core|paper)/")
       continue()
     endif()
     file(STRINGS "${_file}" _includes REGEX "^#include \"")

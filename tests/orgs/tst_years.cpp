@@ -74,7 +74,7 @@ private slots:
         QVERIFY(w.DBNumberEditEhNumber->isEnabled());
         QVERIFY(w.b_delYear->isEnabled());
         QVERIFY(w.sB_changeYear->isEnabled());
-        QVERIFY(!w.sRB_exportToExcel->isEnabled());
+        QVERIFY(w.sRB_exportToExcel->isEnabled()); // the workbook needs a current year and nothing more
 
         w.choose(empty);
         QCOMPARE(w.ctx().yearId, -1);
@@ -82,6 +82,7 @@ private slots:
         QVERIFY(!w.DBNumberEditEhAreaOfBurial->isEnabled());
         QVERIFY(!w.b_delYear->isEnabled());
         QVERIFY(!w.sB_changeYear->isEnabled());
+        QVERIFY(!w.sRB_exportToExcel->isEnabled());
         for (QLineEdit *e : {panel->OrgYearAdrEdit, panel->OrgYearRpnEdit, panel->EditYearOKPO, panel->EditYearOKFS,
                              panel->EditCompilName, panel->sYearDocDate})
             QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
