@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "report/core/supervisoryoffice.h"
+#include "widgets/notfoundline.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,9 +42,7 @@ TFormChooseRpn::TFormChooseRpn(const SupervisoryOfficeDirectory &offices, QWidge
         auto *item = new QListWidgetItem(offices.isActiveName(name) ? name : name + kOfficeInactiveMark, sLBRpn);
         item->setData(kShortNameRole, name);
     }
-    notFound = new QLabel(QStringLiteral("Ничего не найдено."), this);
-    notFound->setObjectName(QStringLiteral("notFound"));
-    notFound->hide();
+    notFound = newNotFoundLine(this);
     sb_apply = new QPushButton(QStringLiteral("Выбрать"), this);
     sb_apply->setObjectName(QStringLiteral("sb_apply"));
     sb_apply->setDefault(true);

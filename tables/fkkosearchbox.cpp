@@ -5,6 +5,7 @@
 
 #include "store/catalogrepository.h"
 #include "widgets/classifierrowsmodel.h"
+#include "widgets/notfoundline.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -27,9 +28,7 @@ FkkoSearchBox::FkkoSearchBox(QWidget *parent) : QGroupBox(QStringLiteral("Пои
     sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
     sSpeedButton1->setText(QStringLiteral("×"));
     sSpeedButton1->setToolTip(QStringLiteral("Очистить"));
-    notFound = new QLabel(QStringLiteral("Ничего не найдено."), this);
-    notFound->setObjectName(QStringLiteral("notFound"));
-    notFound->hide();
+    notFound = newNotFoundLine(this);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Код"), this), 0, 0);

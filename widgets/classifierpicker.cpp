@@ -2,6 +2,7 @@
 
 #include "store/tdm.h"
 #include "widgets/classifierrowsmodel.h"
+#include "widgets/notfoundline.h"
 #include "widgets/readonlygrid.h"
 
 #include <QHBoxLayout>
@@ -36,9 +37,7 @@ ClassifierPicker::ClassifierPicker(TDM &dm, const QString &title, const QStringL
     sb_apply->setDefault(true);
     sb_cancel = new QPushButton(QStringLiteral("Закрыть"), this);
     sb_cancel->setObjectName(QStringLiteral("sb_cancel"));
-    notFound = new QLabel(QStringLiteral("Ничего не найдено."), this);
-    notFound->setObjectName(QStringLiteral("notFound"));
-    notFound->hide();
+    notFound = newNotFoundLine(this);
     updateApply();
 
     connect(DBGridEh, &QTableView::doubleClicked, this, &ClassifierPicker::sb_applyClick);
