@@ -20,6 +20,30 @@ namespace norva {
 
 namespace {
 
+constexpr int kCodeRole = Qt::UserRole;
+constexpr int kTypeRole = Qt::UserRole + 1;
+
+/// Digits of the code that the entries under a list entry of \a type share:
+/// region 2, kind of subdivision 4, district or town 5; a town of a district
+/// (type 6) 8, the heading inside a district (type 5) 6.
+int prefixLength(int type)
+{
+    switch (type) {
+    case 2:
+        return 2;
+    case 3:
+        return 4;
+    case 4:
+        return 5;
+    case 5:
+        return 6;
+    case 6:
+        return 8;
+    default:
+        return 11;
+    }
+}
+
 QComboBox *addList(QGridLayout *grid, int column, const QString &label, const QString &name)
 {
     auto *list = new QComboBox(grid->parentWidget());
@@ -64,9 +88,8 @@ TFormOKATOPick::TFormOKATOPick(TDM &dm, QWidget *parent)
     connect(cb_Region, &QComboBox::currentIndexChanged, this, &TFormOKATOPick::cb_RegionChange);
     connect(cb_Type, &QComboBox::currentIndexChanged, this, &TFormOKATOPick::cb_TypeChange);
     connect(cb_Area, &QComboBox::currentIndexChanged, this, &TFormOKATOPick::cb_AreaChange);
-    connect(EditCode, &QLineEdit::textChanged, this, &TFormOKATOPick::EditCodeChange);
-    connect(EditName, &QLineEdit::textChanged, this, &TFormOKATOPick::EditNameChange);
-    connect(EditPlace, &QLineEdit::textChanged, this, &TFormOKATOPick::EditPlaceChange);
+    for (QLineEdit *edit : {EditCode, EditName, EditPlace})
+        connect(edit, &QLineEdit::textChanged, this, &TFormOKATOPick::searchChanged);
 }
 
 void TFormOKATOPick::pick(TDM &dm, QLineEdit *target, QWidget *owner)
@@ -87,92 +110,84 @@ void TFormOKATOPick::FormShow()
 {
     reportingDbErrors([this] {
         fillList(cb_Region, m_catalog.okatoRegions());
-        {
-            const QSignalBlocker blockType(cb_Type);
-            const QSignalBlocker blockArea(cb_Area);
-            cb_Type->clear();
-            cb_Area->clear();
-        }
-        showRows(m_catalog.okato());
+        fillList(cb_Type, {});
+        fillList(cb_Area, {});
+        showFiltered();
     });
 }
 
 void TFormOKATOPick::cb_RegionChange()
 {
-    reportingDbErrors([this] { showRegion(); });
+    reportingDbErrors([this] {
+        const QString region = cb_Region->currentData(kCodeRole).toString();
+        fillList(cb_Type, m_catalog.okatoKinds(region.left(prefixLength(2))));
+        fillAreasOfRegion();
+        showFiltered();
+    });
 }
 
 void TFormOKATOPick::cb_TypeChange()
 {
-    reportingDbErrors([this] { showKind(); });
+    reportingDbErrors([this] {
+        const QString kind = cb_Type->currentData(kCodeRole).toString();
+        if (kind.isEmpty())
+            fillAreasOfRegion();
+        else
+            fillList(cb_Area, m_catalog.okatoAreas(kind.left(prefixLength(3))));
+        showFiltered();
+    });
 }
 
 void TFormOKATOPick::cb_AreaChange()
 {
-    reportingDbErrors([this] {
-        if (cb_Area->currentText().isEmpty()) {
-            showKind();
-            return;
-        }
-        showByPrefix(prefixOf(cb_Area->currentText(), 5));
-    });
+    reportingDbErrors([this] { showFiltered(); });
 }
 
-void TFormOKATOPick::EditCodeChange()
+void TFormOKATOPick::searchChanged()
 {
-    search(CatalogRepository::OkatoColumn::Code, EditCode->text());
+    reportingDbErrors([this] { showFiltered(); });
 }
 
-void TFormOKATOPick::EditNameChange()
+void TFormOKATOPick::fillAreasOfRegion()
 {
-    search(CatalogRepository::OkatoColumn::Name, EditName->text());
+    const QString region = cb_Region->currentData(kCodeRole).toString();
+    // A classifier of towns only has no kinds between a region and its towns.
+    if (!region.isEmpty() && cb_Type->count() == 0)
+        fillList(cb_Area, m_catalog.okatoPlaces(region.left(prefixLength(2))));
+    else
+        fillList(cb_Area, {});
 }
 
-void TFormOKATOPick::EditPlaceChange()
+QString TFormOKATOPick::chosenPrefix() const
 {
-    search(CatalogRepository::OkatoColumn::Place, EditPlace->text());
+    if (const QString area = cb_Area->currentData(kCodeRole).toString(); !area.isEmpty())
+        return area.left(prefixLength(cb_Area->currentData(kTypeRole).toInt()));
+    if (const QString kind = cb_Type->currentData(kCodeRole).toString(); !kind.isEmpty())
+        return kind.left(prefixLength(3));
+    return cb_Region->currentData(kCodeRole).toString().left(prefixLength(2));
 }
 
-void TFormOKATOPick::showRegion()
+void TFormOKATOPick::showFiltered()
 {
-    const QString prefix = prefixOf(cb_Region->currentText(), 2);
-    showByPrefix(prefix);
-    fillList(cb_Type, m_catalog.okatoKinds(prefix));
+    CatalogRepository::OkatoFilter filter;
+    filter.prefix = chosenPrefix();
+    filter.code = EditCode->text();
+    filter.name = EditName->text();
+    filter.place = EditPlace->text();
+    showRows(m_catalog.okato(filter));
 }
 
-void TFormOKATOPick::showKind()
+void TFormOKATOPick::fillList(QComboBox *list, const std::vector<CatalogRepository::OkatoListEntry> &entries)
 {
-    if (cb_Type->currentText().isEmpty()) {
-        showRegion();
-        return;
-    }
-    const QString prefix = prefixOf(cb_Type->currentText(), 4);
-    showByPrefix(prefix);
-    fillList(cb_Area, m_catalog.okatoAreas(prefix));
-}
-
-void TFormOKATOPick::showByPrefix(const QString &prefix)
-{
-    showRows(m_catalog.okatoByPrefix(prefix));
-}
-
-QString TFormOKATOPick::prefixOf(const QString &name, int length)
-{
-    return m_catalog.okatoCode(name).left(length);
-}
-
-void TFormOKATOPick::fillList(QComboBox *list, const QStringList &entries)
-{
-    QStringList names{QString()};
-    names << entries;
     const QSignalBlocker block(list);
     list->clear();
-    list->addItems(names);
-}
-
-void TFormOKATOPick::search(CatalogRepository::OkatoColumn column, const QString &text)
-{
-    reportingDbErrors([&] { showRows(m_catalog.okatoContaining(column, text)); });
+    if (entries.empty())
+        return;
+    list->addItem(QString());
+    for (const CatalogRepository::OkatoListEntry &e : entries) {
+        list->addItem(e.name, e.code);
+        list->setItemData(list->count() - 1, e.type, kTypeRole);
+    }
 }
 
 } // namespace norva

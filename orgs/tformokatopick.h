@@ -10,9 +10,9 @@ namespace norva {
 class TDM;
 
 /// "Выбор ОКАТО": finds a territory in the OKATO classifier of the service
-/// database, step by step (region, kind of subdivision, district) or by a
-/// search field, and writes the chosen code into its target field.
-/// Created for one use; reads only.
+/// database, step by step (region, kind of subdivision, district) and by the
+/// search fields, all of which narrow the list together, and writes the
+/// chosen code into its target field. Created for one use; reads only.
 class TFormOKATOPick : public ClassifierPicker
 {
     Q_OBJECT
@@ -24,12 +24,14 @@ public:
 
     /// Fills the region list and shows the whole classifier; runs on showing.
     void FormShow();
+    /// A region chosen: its kinds of subdivision are listed, or, when its
+    /// classifier holds none, its towns and districts in "Районы".
     void cb_RegionChange();
+    /// A kind chosen: its districts are listed.
     void cb_TypeChange();
     void cb_AreaChange();
-    void EditCodeChange();
-    void EditNameChange();
-    void EditPlaceChange();
+    /// Any search field changed: the grid shows what every list and field asks for.
+    void searchChanged();
     QComboBox *cb_Region = nullptr;
     QComboBox *cb_Type = nullptr;
     QComboBox *cb_Area = nullptr;
@@ -41,14 +43,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void showRegion();
-    void showKind();
-    void showByPrefix(const QString &prefix);
-    /// Leading \a length characters of the code of the first entry named \a name.
-    QString prefixOf(const QString &name, int length);
-    /// Fills \a list with an empty entry and \a entries.
-    void fillList(QComboBox *list, const QStringList &entries);
-    void search(CatalogRepository::OkatoColumn column, const QString &text);
+    /// Lists under the chosen region what "Районы" offers.
+    void fillAreasOfRegion();
+    /// The code prefix the deepest chosen list entry stands for; empty when none.
+    QString chosenPrefix() const;
+    void showFiltered();
+    /// Fills \a list with an empty entry and \a entries (code and level as the
+    /// items' data); leaves it empty when there are no entries.
+    void fillList(QComboBox *list, const std::vector<CatalogRepository::OkatoListEntry> &entries);
 };
 
 } // namespace norva

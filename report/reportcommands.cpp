@@ -26,9 +26,6 @@ namespace {
 
 const QString kPacketFailed = QStringLiteral("Возникли ошибки при формировании отчета.");
 const QString kOfficeUnknown = QStringLiteral("Не удалось определить код управления РПН.");
-const QString kOfficeInactive = QStringLiteral(
-    "Указанный орган Росприроднадзора не действует!\nДля передачи отчета через портал приема отчетности "
-    "выберите действующий орган Росприроднадзора.");
 const QString kPacketWritten = QStringLiteral(
     "XML отчет успешно сформирован. Открыть папку с отчетом?\n\nИмя файла XML отчета содержит дату и время "
     "формирования отчета с точностью до секунды. В связи с этим, повторно сформированный отчет НЕ ЗАМЕНЯЕТ "
@@ -186,7 +183,7 @@ void ReportCommands::writeReportPacket()
     }
 
     if (!in.office.isActive())
-        messenger().show({kCaptionAttention, MsgIcon::Warning, MsgButtons::Ok, kOfficeInactive, {}}, m_owner);
+        messenger().show({kCaptionAttention, MsgIcon::Warning, MsgButtons::Ok, kOfficeInactiveWarning, {}}, m_owner);
     if (confirm(kPacketWritten, m_owner))
         sB_OpenExcelDirClick();
 }

@@ -14,6 +14,13 @@ const QString kOkoguRows = QStringLiteral("select Section, PositionCode, Name, S
 // The pattern is the search text and "%": one character wider than the field.
 const QString kLikeCode = QStringLiteral("PositionCode like cast(? as varchar(501))");
 
+/// \a column with "ё" read as "е", as withoutYo() reads a search text.
+QString folded(const QString &column)
+{
+    return QStringLiteral("replace(replace(%1, 'ё', 'е'), 'Ё', 'Е')").arg(column);
+}
+const QString kFoldedName = folded(QStringLiteral("NAME"));
+
 } // namespace
 
 CatalogRepository::CatalogRepository(Database &service) : m_service(service) {}
@@ -33,62 +40,88 @@ ClassifierRows CatalogRepository::rows(int columns, const QString &sql, const QV
     return result;
 }
 
-QStringList CatalogRepository::names(const QString &sql, const QVariantList &params)
+std::vector<CatalogRepository::OkatoListEntry> CatalogRepository::listEntries(const QString &sql,
+                                                                          const QVariantList &params)
 {
-    QStringList result;
+    std::vector<OkatoListEntry> result;
     QSqlQuery q = m_service.exec(sql, params);
     while (q.next())
-        result << textOf(q.value(0));
+        result.push_back({textOf(q.value(0)), q.value(1).toInt(), textOf(q.value(2))});
     return result;
 }
 
-ClassifierRows CatalogRepository::fkko(const QString &code, const QString &name)
+ClassifierRows CatalogRepository::fkko(const FkkoSearch &search)
 {
-    // Bound, cast texts: an untyped parameter cannot be compared.
-    return rows(2,
-                QStringLiteral("select FKKO, NAME from DirGarbage where FKKO containing cast(? as "
-                               "varchar(255)) and Name containing cast(? as varchar(500))"),
-                {textParam(code), textParam(name)});
+    // One condition per word, each bound; the words narrow a single pass.
+    QString words;
+    QVariantList wordParams;
+    for (const QString &word : search.words) {
+        words += QStringLiteral(" and ") + kFoldedName + QStringLiteral(" containing cast(? as varchar(%1))").arg(kSearchLength);
+        wordParams << textParam(withoutYo(word));
+    }
+    const QString select = QStringLiteral("select FKKO, NAME from DirGarbage where ");
+    const QString byCode = QStringLiteral(" order by FKKO");
+    if (search.code.isEmpty())
+        return rows(2, select + QStringLiteral("1=1") + words + byCode, wordParams);
+
+    // Codes that begin with the digits come through the code's index, then
+    // those that merely contain them.
+    const QVariant code = textParam(search.code);
+    ClassifierRows result = rows(2, select + QStringLiteral("FKKO starting with cast(? as varchar(255))") + words + byCode,
+                                 QVariantList{code} + wordParams);
+    ClassifierRows inside = rows(2,
+                                 select
+                                     + QStringLiteral("FKKO containing cast(? as varchar(255)) and "
+                                                      "not FKKO starting with cast(? as varchar(255))")
+                                     + words + byCode,
+                                 QVariantList{code, code} + wordParams);
+    result.cells.insert(result.cells.end(), inside.cells.begin(), inside.cells.end());
+    return result;
 }
 
-ClassifierRows CatalogRepository::okato()
+ClassifierRows CatalogRepository::okato(const OkatoFilter &filter)
 {
-    return rows(3, kOkatoRows);
+    QString where;
+    QVariantList params;
+    const auto add = [&](const QString &condition, const QString &value) {
+        if (value.isEmpty())
+            return;
+        where += (where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + condition;
+        params << textParam(value);
+    };
+    add(QStringLiteral("Code starting with cast(? as varchar(11))"), filter.prefix);
+    add(QStringLiteral("Code containing cast(? as varchar(%1))").arg(kSearchLength), filter.code);
+    add(folded(QStringLiteral("Name")) + QStringLiteral(" containing cast(? as varchar(%1))").arg(kSearchLength),
+        withoutYo(filter.name));
+    add(folded(QStringLiteral("Place")) + QStringLiteral(" containing cast(? as varchar(%1))").arg(kSearchLength),
+        withoutYo(filter.place));
+    return rows(3, kOkatoRows + where + QStringLiteral(" order by Code, Razdel"), params);
 }
 
-ClassifierRows CatalogRepository::okatoByPrefix(const QString &prefix)
+std::vector<CatalogRepository::OkatoListEntry> CatalogRepository::okatoRegions()
 {
-    return rows(3, kOkatoRows + QStringLiteral(" where Code like ?"), {prefix + QLatin1Char('%')});
+    return listEntries(QStringLiteral("select Code, Type, Name from OKATO where Type=2 order by Name"), {});
 }
 
-ClassifierRows CatalogRepository::okatoContaining(OkatoColumn column, const QString &text)
+std::vector<CatalogRepository::OkatoListEntry> CatalogRepository::okatoKinds(const QString &prefix)
 {
-    const QString name = column == OkatoColumn::Code ? QStringLiteral("Code")
-                         : column == OkatoColumn::Name ? QStringLiteral("Name")
-                                                       : QStringLiteral("Place");
-    return rows(3, kOkatoRows + QStringLiteral(" where %1 containing cast(? as varchar(%2))").arg(name).arg(kSearchLength),
-                {textParam(text)});
+    return listEntries(QStringLiteral("select min(Code), 3, Name from OKATO where Type=3 and Code starting with "
+                                      "cast(? as varchar(11)) group by Name order by Name"),
+                       {textParam(prefix)});
 }
 
-QStringList CatalogRepository::okatoRegions()
+std::vector<CatalogRepository::OkatoListEntry> CatalogRepository::okatoAreas(const QString &prefix)
 {
-    return names(QStringLiteral("select Name from OKATO where Type=2 order by Name"), {});
+    return listEntries(QStringLiteral("select Code, Type, Name from OKATO where Type=4 and Code starting with "
+                                      "cast(? as varchar(11)) order by Name, Code"),
+                       {textParam(prefix)});
 }
 
-QStringList CatalogRepository::okatoKinds(const QString &prefix)
+std::vector<CatalogRepository::OkatoListEntry> CatalogRepository::okatoPlaces(const QString &prefix)
 {
-    return names(QStringLiteral("select Name from OKATO where Type=3 and Code like ? group by Name"),
-                 {prefix + QLatin1Char('%')});
-}
-
-QStringList CatalogRepository::okatoAreas(const QString &prefix)
-{
-    return names(QStringLiteral("select Name from OKATO where Type=4 and Code like ?"), {prefix + QLatin1Char('%')});
-}
-
-QString CatalogRepository::okatoCode(const QString &name)
-{
-    return textOf(m_service.scalar(QStringLiteral("select Code from OKATO where Name = ?"), {textParam(name)}));
+    return listEntries(QStringLiteral("select Code, Type, Name from OKATO where Type>2 and Code starting with "
+                                      "cast(? as varchar(11)) order by Name, Code"),
+                       {textParam(prefix)});
 }
 
 ClassifierRows CatalogRepository::okogu()

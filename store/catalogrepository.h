@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/core/fkkocode.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,26 +30,42 @@ public:
 
     explicit CatalogRepository(Database &service);
 
-    /// FKKO code and name of the catalogue entries whose code contains
-    /// \a code and whose name contains \a name, ignoring case.
-    ClassifierRows fkko(const QString &code, const QString &name);
+    /// FKKO code and name of the catalogue entries that \a search asks for:
+    /// every word in the name (ignoring case and "ё"/"е"); with a code, the
+    /// entries whose code begins with it, by code, then those that merely
+    /// contain it, by code. Without a code all entries, by code.
+    ClassifierRows fkko(const FkkoSearch &search);
 
-    /// Searchable OKATO columns.
-    enum class OkatoColumn { Code, Name, Place };
-    /// Code, name and place of every OKATO entry.
-    ClassifierRows okato();
-    /// OKATO entries whose code starts with \a prefix.
-    ClassifierRows okatoByPrefix(const QString &prefix);
-    /// OKATO entries whose \a column contains \a text, ignoring case.
-    ClassifierRows okatoContaining(OkatoColumn column, const QString &text);
-    /// Names of the regions (type 2), in order.
-    QStringList okatoRegions();
-    /// Names of the kinds of subdivision (type 3) under code \a prefix.
-    QStringList okatoKinds(const QString &prefix);
-    /// Names of the districts (type 4) under code \a prefix.
-    QStringList okatoAreas(const QString &prefix);
-    /// Code of the first entry named \a name; empty when there is none.
-    QString okatoCode(const QString &name);
+    /// Conditions of an OKATO search; an empty one does not narrow.
+    struct OkatoFilter
+    {
+        QString prefix; ///< the code begins with it (a chosen region, kind or district)
+        QString code;   ///< the code contains it
+        QString name;   ///< the name contains it, ignoring case and "ё"/"е"
+        QString place;  ///< the locality contains it, ignoring case and "ё"/"е"
+    };
+    /// Code, name and place of the OKATO entries that meet every condition
+    /// of \a filter, by code.
+    ClassifierRows okato(const OkatoFilter &filter = {});
+
+    /// An entry of the OKATO picker's lists.
+    struct OkatoListEntry
+    {
+        QString code;
+        int type = 0;
+        QString name;
+    };
+    /// The regions (type 2), by name.
+    std::vector<OkatoListEntry> okatoRegions();
+    /// The kinds of subdivision (type 3) under code \a prefix, one per name
+    /// (the lowest code), by name.
+    std::vector<OkatoListEntry> okatoKinds(const QString &prefix);
+    /// The districts and towns of the level below the kinds (type 4) under
+    /// code \a prefix, by name.
+    std::vector<OkatoListEntry> okatoAreas(const QString &prefix);
+    /// Every entry under code \a prefix below the region level, by name: the
+    /// towns of a region whose classifier holds no kinds of subdivision.
+    std::vector<OkatoListEntry> okatoPlaces(const QString &prefix);
 
     /// Section, code, name, short name and description of the OKOGU entries;
     /// all of them without \a codePrefix.
@@ -58,7 +76,7 @@ public:
 
 private:
     ClassifierRows rows(int columns, const QString &sql, const QVariantList &params = {});
-    QStringList names(const QString &sql, const QVariantList &params);
+    std::vector<OkatoListEntry> listEntries(const QString &sql, const QVariantList &params);
 
     Database &m_service;
 };

@@ -1,9 +1,11 @@
 #include "tables/fkkosearchbox.h"
 
+#include "tables/core/fkkocode.h"
 #include "tables/core/wasterow.h"
 
 #include "store/catalogrepository.h"
 #include "widgets/classifierrowsmodel.h"
+#include "widgets/notfoundline.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -26,6 +28,7 @@ FkkoSearchBox::FkkoSearchBox(QWidget *parent) : QGroupBox(QStringLiteral("Пои
     sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
     sSpeedButton1->setText(QStringLiteral("×"));
     sSpeedButton1->setToolTip(QStringLiteral("Очистить"));
+    notFound = newNotFoundLine(this);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Код"), this), 0, 0);
@@ -33,6 +36,7 @@ FkkoSearchBox::FkkoSearchBox(QWidget *parent) : QGroupBox(QStringLiteral("Пои
     grid->addWidget(sEdit1, 1, 0);
     grid->addWidget(sEdit2, 1, 1);
     grid->addWidget(sSpeedButton1, 1, 2);
+    grid->addWidget(notFound, 2, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
     connect(sEdit1, &QLineEdit::textChanged, this, &FkkoSearchBox::changed);
@@ -57,7 +61,9 @@ void FkkoSearchBox::clearSearch()
 void FkkoSearchBox::load(CatalogRepository &catalog, ClassifierRowsModel &rows, QTableView *grid, Cursor cursor) const
 {
     rows.setHeadingRule([](const ClassifierRowsModel &m, int row) { return isCatalogueHeading(m.text(row, 0)); });
-    rows.setRows(catalog.fkko(sEdit1->text(), sEdit2->text()));
+    rows.setColumnFormat(0, groupedFkkoCode);
+    rows.setRows(catalog.fkko(fkkoSearch(sEdit1->text(), sEdit2->text())));
+    notFound->setVisible(rows.rowCount() == 0);
     grid->clearSelection();
     grid->setCurrentIndex(QModelIndex());
     if (cursor != Cursor::FirstWaste)

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QTableView;
 class QToolButton;
@@ -15,8 +16,9 @@ class CatalogRepository;
 inline const QString kChooseWasteFirst = QStringLiteral("Выберите вид отхода в списке.");
 class ClassifierRowsModel;
 
-/// Group "Поиск" over the FKKO catalogue: a code and a name edit, each a
-/// case-insensitive substring filter, and a button that clears both.
+/// Group "Поиск" over the FKKO catalogue: a code edit (blanks ignored, codes
+/// beginning with the digits first), a name edit (every word, in any order,
+/// ignoring case and "ё"/"е") and a button that clears both.
 class FkkoSearchBox : public QGroupBox
 {
     Q_OBJECT
@@ -36,9 +38,11 @@ public:
     enum class Cursor { None, FirstWaste };
 
     /// Replaces \a rows (columns code, name) with the catalogue entries that
-    /// match the edits; section headings are marked (bold, not selectable).
+    /// match the edits; section headings are marked (bold, not selectable),
+    /// codes shown grouped as printed.
     /// With Cursor::FirstWaste \a grid is put on the first entry that is not a
-    /// heading, otherwise nothing is selected. Throws DbError.
+    /// heading, otherwise nothing is selected. No entries: the box says so.
+    /// Throws DbError.
     void load(CatalogRepository &catalog, ClassifierRowsModel &rows, QTableView *grid, Cursor cursor) const;
 
     /// The catalogue row \a grid has selected, -1 when none (a heading is never selected).
@@ -47,6 +51,7 @@ public:
     QLineEdit *sEdit1 = nullptr; ///< "Код"
     QLineEdit *sEdit2 = nullptr; ///< "Наименование"
     QToolButton *sSpeedButton1 = nullptr;
+    QLabel *notFound = nullptr; ///< "Ничего не найдено.", shown while a search finds nothing
 
 signals:
     /// Either search text changed.

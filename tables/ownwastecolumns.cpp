@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "store/dberror.h"
 #include "store/ownwastemodel.h"
+#include "tables/core/fkkocode.h"
 
 #include <QColor>
 
@@ -34,8 +35,14 @@ QVariant OwnWasteColumns::headerData(int section, Qt::Orientation orientation, i
 
 QVariant OwnWasteColumns::data(const QModelIndex &index, int role) const
 {
-    if (role == Qt::BackgroundRole && index.isValid() && index.column() == m_own.fieldIndex(kFkko))
-        return QColor(255, 255, 128);
+    if (index.isValid() && index.column() == m_own.fieldIndex(kFkko)) {
+        if (role == Qt::BackgroundRole)
+            return QColor(255, 255, 128);
+        const QVariant code = QIdentityProxyModel::data(index, role);
+        if (role == Qt::DisplayRole && !code.isNull())
+            return groupedFkkoCode(code.toString());
+        return code;
+    }
     return QIdentityProxyModel::data(index, role);
 }
 

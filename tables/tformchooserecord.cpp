@@ -1,5 +1,6 @@
 #include "tables/tformchooserecord.h"
 
+#include "tables/core/fkkocode.h"
 #include "widgets/readonlygrid.h"
 
 #include <QBrush>
@@ -48,7 +49,7 @@ QString textOf(const std::optional<T> &value)
 /// Name, code, class and graph \a graph of \a row.
 QList<QStandardItem *> rowItems(const WasteRow &row, int graph)
 {
-    return {cell(textOf(row.name)), cell(textOf(row.fkko)), cell(textOf(row.dangerClass)),
+    return {cell(textOf(row.name)), cell(groupedFkkoCode(textOf(row.fkko))), cell(textOf(row.dangerClass)),
             cell(textOf(row.graph(graph)))};
 }
 

@@ -39,7 +39,7 @@ TFormFKKO::TFormFKKO(TDM &dm, WasteTarget &target, QWidget *parent)
     DBGridEh1 = new QTableView(catalogue);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     setupReadOnlyGrid(DBGridEh1, m_rows);
-    DBGridEh1->setColumnWidth(0, 120);
+    DBGridEh1->setColumnWidth(0, 130); // "1 00 000 00 00 0" in bold
     auto *catalogueLayout = new QVBoxLayout(catalogue);
     catalogueLayout->addWidget(search);
     catalogueLayout->addWidget(DBGridEh1, 1);

@@ -29,7 +29,7 @@ TFormFKKOPick::TFormFKKOPick(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(d
     DBGridEh1 = new QTableView(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     setupReadOnlyGrid(DBGridEh1, m_rows);
-    DBGridEh1->setColumnWidth(0, 120);
+    DBGridEh1->setColumnWidth(0, 130); // "1 00 000 00 00 0" in bold
 
     cb_CopyName = new QCheckBox(QStringLiteral("Копировать наименование"), this);
     cb_CopyName->setObjectName(QStringLiteral("cb_CopyName"));

@@ -1,6 +1,7 @@
 #include "tables/wastetablemodel.h"
 
 #include "store/tdm.h"
+#include "tables/core/fkkocode.h"
 
 namespace norva {
 
@@ -85,7 +86,8 @@ QVariant WasteTableModel::data(const QModelIndex &index, int role) const
     case WasteColumn::Name:
         return r.name.value_or(QString());
     case WasteColumn::Fkko:
-        return r.fkko.value_or(QString());
+        // Read grouped as printed; kept and exported as the bare digits.
+        return role == Qt::DisplayRole ? groupedFkkoCode(r.fkko.value_or(QString())) : r.fkko.value_or(QString());
     case WasteColumn::DangerClass:
         return r.dangerClass ? QVariant(*r.dangerClass) : QVariant();
     default: {

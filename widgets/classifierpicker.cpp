@@ -2,10 +2,13 @@
 
 #include "store/tdm.h"
 #include "widgets/classifierrowsmodel.h"
+#include "widgets/notfoundline.h"
 #include "widgets/readonlygrid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -34,10 +37,14 @@ ClassifierPicker::ClassifierPicker(TDM &dm, const QString &title, const QStringL
     sb_apply->setDefault(true);
     sb_cancel = new QPushButton(QStringLiteral("Закрыть"), this);
     sb_cancel->setObjectName(QStringLiteral("sb_cancel"));
+    notFound = newNotFoundLine(this);
+    updateApply();
 
     connect(DBGridEh, &QTableView::doubleClicked, this, &ClassifierPicker::sb_applyClick);
     connect(sb_apply, &QPushButton::clicked, this, &ClassifierPicker::sb_applyClick);
     connect(sb_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGridEh->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ClassifierPicker::updateApply);
+    connect(DBGridEh->selectionModel(), &QItemSelectionModel::currentChanged, this, &ClassifierPicker::updateApply);
 }
 
 void ClassifierPicker::finishLayout(QWidget *search, const QList<int> &columnWidths, const QSize &size)
@@ -51,13 +58,30 @@ void ClassifierPicker::finishLayout(QWidget *search, const QList<int> &columnWid
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(search);
     layout->addWidget(DBGridEh, 1);
+    layout->addWidget(notFound);
     layout->addLayout(buttons);
     resize(size);
 }
 
+int ClassifierPicker::selectedRow() const
+{
+    const QModelIndex current = DBGridEh->currentIndex();
+    if (!current.isValid() || !DBGridEh->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return -1;
+    return current.row();
+}
+
+void ClassifierPicker::updateApply()
+{
+    sb_apply->setEnabled(selectedRow() >= 0);
+}
+
 void ClassifierPicker::sb_applyClick()
 {
-    const int row = DBGridEh->currentIndex().isValid() ? DBGridEh->currentIndex().row() : 0;
+    // Only a row the grid shows and has selected is taken.
+    const int row = selectedRow();
+    if (row < 0)
+        return;
     if (m_target)
         m_target->setText(m_rows->text(row, m_codeColumn));
     accept();
@@ -68,6 +92,8 @@ void ClassifierPicker::showRows(ClassifierRows rows)
     m_rows->setRows(std::move(rows));
     if (m_rows->rowCount() > 0)
         DBGridEh->setCurrentIndex(m_rows->index(0, 0));
+    notFound->setVisible(m_rows->rowCount() == 0);
+    updateApply();
 }
 
 } // namespace norva

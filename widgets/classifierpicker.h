@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -31,8 +32,12 @@ public:
     /// The field "Выбрать" writes into (not owned; may be null).
     void setTarget(QLineEdit *target) { m_target = target; }
 
-    /// Writes the code of the selected row (empty without rows) and closes.
+    /// Writes the code of the selected row and closes; does nothing while no
+    /// row is selected (the button is disabled then).
     void sb_applyClick();
+
+    /// The row the grid has selected, -1 when none.
+    int selectedRow() const;
 
     /// The grid's rows.
     const ClassifierRowsModel &rows() const { return *m_rows; }
@@ -40,6 +45,7 @@ public:
     QTableView *DBGridEh = nullptr;
     QPushButton *sb_apply = nullptr;
     QPushButton *sb_cancel = nullptr;
+    QLabel *notFound = nullptr; ///< "Ничего не найдено.", shown while the grid is empty
 
 protected:
     /// \a codeColumn: the grid column "Выбрать" writes into the target.
@@ -50,7 +56,7 @@ protected:
     void finishLayout(QWidget *search, const QList<int> &columnWidths, const QSize &size);
 
     /// Replaces the grid's rows by \a rows; like a dataset just opened, the
-    /// grid then stands on its first row.
+    /// grid then stands on its first row. No rows: the picker says so.
     void showRows(ClassifierRows rows);
 
     /// Runs \a action; a database error is shown with the engine's message and
@@ -68,6 +74,8 @@ protected:
     CatalogRepository m_catalog;
 
 private:
+    void updateApply();
+
     QLineEdit *m_target = nullptr;
     ClassifierRowsModel *m_rows = nullptr;
     int m_codeColumn = 0;

@@ -5,8 +5,14 @@
 namespace norva {
 
 ClassifierRowsModel::ClassifierRowsModel(const QStringList &headers, QObject *parent)
-    : QAbstractTableModel(parent), m_headers(headers), m_columns(int(headers.size()))
+    : QAbstractTableModel(parent), m_headers(headers), m_columns(int(headers.size())), m_formats(size_t(m_columns))
 {
+}
+
+void ClassifierRowsModel::setColumnFormat(int column, TextFormat format)
+{
+    Q_ASSERT(column >= 0 && column < m_columns);
+    m_formats[size_t(column)] = std::move(format);
 }
 
 void ClassifierRowsModel::setRows(ClassifierRows rows)
@@ -53,7 +59,9 @@ QVariant ClassifierRowsModel::data(const QModelIndex &index, int role) const
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QVariant();
-    return text(index.row(), index.column());
+    const QString stored = text(index.row(), index.column());
+    const TextFormat &format = m_formats[size_t(index.column())];
+    return format ? format(stored) : stored;
 }
 
 Qt::ItemFlags ClassifierRowsModel::flags(const QModelIndex &index) const

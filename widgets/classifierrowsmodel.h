@@ -23,8 +23,13 @@ public:
     void setRows(ClassifierRows rows);
     void clear();
 
-    /// Text of \a column in \a row; empty outside the rows.
+    /// Text of \a column in \a row as stored; empty outside the rows.
     QString text(int row, int column) const;
+
+    /// How the grid shows the texts of \a column (a code in its printed
+    /// form, say); text() keeps the stored form.
+    using TextFormat = std::function<QString(const QString &)>;
+    void setColumnFormat(int column, TextFormat format);
 
     /// Marks the rows that head a section of the classifier: shown bold and
     /// never selectable. \a rule gets the model and a row.
@@ -43,6 +48,7 @@ private:
     int m_columns;
     std::vector<QString> m_cells;
     HeadingRule m_isHeading;
+    std::vector<TextFormat> m_formats;
 };
 
 } // namespace norva

@@ -1,5 +1,7 @@
 #include "report/core/supervisoryoffice.h"
 
+#include "tables/core/fkkocode.h"
+
 #include <algorithm>
 
 namespace norva {
@@ -166,6 +168,17 @@ QStringList SupervisoryOfficeDirectory::pickerShortNames() const
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     return names;
+}
+
+bool SupervisoryOfficeDirectory::isActiveName(const QString &shortName) const
+{
+    const int index = findByShortName(shortName);
+    return index < 0 || isActive(index);
+}
+
+bool SupervisoryOfficeDirectory::pickerMatches(const QString &shortName, const QString &search)
+{
+    return containsAllWords(shortName, searchWords(search));
 }
 
 int SupervisoryOfficeDirectory::pickerIndexOf(const QStringList &names, const QString &text)

@@ -18,6 +18,14 @@ struct SupervisoryOffice
     bool isActive() const { return !code.isEmpty(); }
 };
 
+/// Said when an office that no longer acts is chosen or written into a packet.
+inline const QString kOfficeInactiveWarning = QStringLiteral(
+    "Указанный орган Росприроднадзора не действует!\nДля передачи отчета через портал приема отчетности "
+    "выберите действующий орган Росприроднадзора.");
+
+/// Follows the short name of an office that no longer acts in the office picker.
+inline const QString kOfficeInactiveMark = QStringLiteral(" (не действует)");
+
 /// The fixed directory of the 92 supervisory offices, in directory order.
 /// Built complete by the constructor; never changes afterwards.
 class SupervisoryOfficeDirectory
@@ -44,6 +52,13 @@ public:
     /// All short names in the office picker's order: alphabetical without
     /// regard to case.
     QStringList pickerShortNames() const;
+
+    /// Whether the office named \a shortName acts; true for a name not in the directory.
+    bool isActiveName(const QString &shortName) const;
+
+    /// True when \a shortName holds every word of \a search, in any order,
+    /// ignoring case and "ё"/"е": the office picker's search.
+    static bool pickerMatches(const QString &shortName, const QString &search);
 
     /// Index in \a names of the first item equal to \a text ignoring case,
     /// or -1: the item the office picker preselects.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <filesystem>
 #include <system_error>
@@ -66,10 +67,26 @@ ServiceBuildResult ServiceBuilder::build(const QString &outputPath) const
     // Everything is read and checked before a file is created.
     const QString fkkoPath = m_catalogDir + QStringLiteral("/fkko.tsv");
     const QString okatoPath = m_rosstatOkato.isEmpty() ? m_catalogDir + QStringLiteral("/okato.tsv") : m_rosstatOkato;
+    const QString citiesPath = m_catalogDir + QStringLiteral("/okato-cities.tsv");
     const QString okoguPath = m_catalogDir + QStringLiteral("/okogu.tsv");
     const QVector<FkkoEntry> fkko = FkkoReader::read(fkkoPath);
     const QVector<OkatoEntry> okato =
         m_rosstatOkato.isEmpty() ? OkatoReader::read(okatoPath) : RosstatOkatoReader::read(okatoPath);
+    // The official file holds the towns already; the regions of okato.tsv get theirs here.
+    const QVector<OkatoEntry> cities = m_rosstatOkato.isEmpty() ? OkatoReader::read(citiesPath) : QVector<OkatoEntry>();
+    {
+        QHash<QString, int> regionLines;
+        for (const OkatoEntry &e : okato)
+            regionLines.insert(e.code, e.line);
+        for (const OkatoEntry &e : cities) {
+            if (regionLines.contains(e.code))
+                throw CatalogError(catalogfile::lineError(
+                    citiesPath, e.line,
+                    QStringLiteral("код ОКАТО «%1» уже есть в файле «okato.tsv» (строка %2).")
+                        .arg(e.code)
+                        .arg(regionLines.value(e.code))));
+        }
+    }
     const QVector<OkoguEntry> okogu = OkoguReader::read(okoguPath);
     ServiceBuildResult result;
     result.sprVersion = sprVersion();
@@ -89,6 +106,8 @@ ServiceBuildResult ServiceBuilder::build(const QString &outputPath) const
                 "insert into OKATO (CODE, RAZDEL, NAME, TYPE, PLACE) values (?, ?, ?, ?, ?)"));
             for (const OkatoEntry &e : okato)
                 insertRow(okatoRows, {e.code, e.razdel, e.name, e.type, e.place}, okatoPath, e.line);
+            for (const OkatoEntry &e : cities)
+                insertRow(okatoRows, {e.code, e.razdel, e.name, e.type, e.place}, citiesPath, e.line);
 
             Statement okoguRows(db, QStringLiteral(
                 "insert into OKOGU (\"_ID_OKOGU\", SECTION, POSITIONCODE, NAME, SHORTNAME, CAPTION) "
@@ -119,7 +138,7 @@ ServiceBuildResult ServiceBuilder::build(const QString &outputPath) const
         throw;
     }
     result.fkko = fkko.size();
-    result.okato = okato.size();
+    result.okato = okato.size() + cities.size();
     result.okogu = okogu.size();
     return result;
 }

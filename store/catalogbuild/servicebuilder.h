@@ -15,9 +15,10 @@ struct ServiceBuildResult
 };
 
 /// Builds the service database "2TP_SERVICE.FDB" from the catalogue folder
-/// (fkko.tsv, okato.tsv, okogu.tsv, README.md; UTF-8, tab-separated, one header
-/// line, no quoting) and the schema script. OKATO may come instead from the
-/// official Rosstat file (RosstatOkatoReader).
+/// (fkko.tsv, okato.tsv with the regions, okato-cities.tsv with their towns,
+/// okogu.tsv, README.md; UTF-8, tab-separated, one header line, no quoting)
+/// and the schema script. OKATO may come instead, whole, from the official
+/// Rosstat file (RosstatOkatoReader); the two OKATO files are not read then.
 class ServiceBuilder
 {
 public:
@@ -26,7 +27,7 @@ public:
 
     ServiceBuilder(const QString &scriptPath, const QString &catalogDir);
 
-    /// Takes OKATO from the Rosstat file instead of okato.tsv.
+    /// Takes OKATO from the Rosstat file instead of okato.tsv and okato-cities.tsv.
     void setRosstatOkato(const QString &path) { m_rosstatOkato = path; }
     /// Overrides SPR_VERSION, otherwise derived from the FKKO date in README.md.
     void setSprVersion(const QString &version) { m_sprVersion = version; }

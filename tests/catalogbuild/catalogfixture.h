@@ -16,8 +16,8 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return f.write(bytes) == bytes.size();
 }
 
-/// A small, valid catalogue folder: three FKKO rows, two OKATO rows, two OKOGU
-/// rows and a README naming the FKKO date 2024-01-09.
+/// A small, valid catalogue folder: three FKKO rows, two OKATO regions and two
+/// towns, two OKOGU rows and a README naming the FKKO date 2024-01-09.
 inline bool writeSmallCatalogs(const QString &dir)
 {
     QDir().mkpath(dir);
@@ -30,6 +30,10 @@ inline bool writeSmallCatalogs(const QString &dir)
                      "code\tname\ttype\tplace\n"
                      "01000000000\tАлтайский край\t2\tг Барнаул\n"
                      "45000000000\tг Москва\t2\t\n")
+        && writeFile(dir + QStringLiteral("/okato-cities.tsv"),
+                     "code\tname\ttype\tplace\n"
+                     "01214501000\tг Змеиногорск\t6\t\n"
+                     "01401000000\tг Барнаул\t4\t\n")
         && writeFile(dir + QStringLiteral("/okogu.tsv"),
                      "section\tcode\tname\tshort_name\tcaption\n"
                      "1\t1000000\tГосударственная власть\t\t\n"

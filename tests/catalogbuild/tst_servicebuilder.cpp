@@ -80,7 +80,9 @@ void TestServiceBuilder::realCatalogs_data()
         QTest::newRow(name) << QString::fromUtf8(query) << QString::fromUtf8(expected);
     };
     row("FKKO rows", "select count(*) from DirGarbage", "9100");
-    row("OKATO rows", "select count(*) from OKATO", "86");
+    row("OKATO rows", "select count(*) from OKATO", "1189");
+    row("OKATO towns", "select count(*) from OKATO where Type > 2", "1103");
+    row("OKATO town", "select Name || '|' || Type from OKATO where Code = '46434000000'", "г Королёв|4");
     row("OKOGU rows", "select count(*) from OKOGU", "253");
     row("version", "select SPR_VERSION from SERVICE_TABLE", "2026.3.25.1");
     row("one version row", "select count(*) from SERVICE_TABLE", "1");
@@ -201,6 +203,12 @@ void TestServiceBuilder::malformedInput_data()
         << QStringLiteral("okogu.tsv") << QByteArray("section\tcode\tname\n1\t1000000\tА\n") << false
         << QStringLiteral("Файл «%1/okogu.tsv», строка 1: заголовок «section code name» не совпадает "
                           "с ожидаемым «section code name short_name caption».");
+    QTest::newRow("town repeats a region")
+        << QStringLiteral("okato-cities.tsv") << QByteArray("code\tname\ttype\tplace\n45000000000\tг Москва\t4\t\n") << false
+        << QStringLiteral("Файл «%1/okato-cities.tsv», строка 2: код ОКАТО «45000000000» уже есть в файле «okato.tsv» "
+                          "(строка 3).");
+    QTest::newRow("towns missing") << QStringLiteral("okato-cities.tsv") << QByteArray() << false
+                                   << QStringLiteral("Не найден файл каталога «%1/okato-cities.tsv».");
     QTest::newRow("okato not utf-8")
         << QStringLiteral("okato.tsv") << QByteArray("code\tname\ttype\tplace\n01000000000\t\xC0\xEB\xF2\xE0\xE9\t2\t\n") << false
         << QStringLiteral("Файл «%1/okato.tsv» не в кодировке UTF-8.");

@@ -1,5 +1,6 @@
 #include "orgs/tformokatopick.h"
 #include "orgs/tformokogu.h"
+#include "store/catalogbuild/servicebuilder.h"
 #include "store/tdm.h"
 #include "widgets/classifierrowsmodel.h"
 #include "support/dbfixture.h"
@@ -8,10 +9,12 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -93,8 +96,19 @@ struct Classifiers
     std::unique_ptr<TDM> dm;
     QLineEdit target;
 
-    explicit Classifiers(bool withTables = true)
+    explicit Classifiers(bool withTables = true) : Classifiers(withTables, QString()) {}
+
+    /// Over the service database at \a service.
+    explicit Classifiers(const QString &service) : Classifiers(true, service) {}
+
+    Classifiers(bool withTables, const QString &service)
     {
+        if (!service.isEmpty()) {
+            dm = std::make_unique<TDM>(f.dir.path());
+            dm->ConnectionService.open(service);
+            target.setText(QStringLiteral("старый"));
+            return;
+        }
         if (withTables) {
             f.createService();
             for (const QVariantList &row : kOkato)
@@ -130,6 +144,19 @@ struct Classifiers
         return p;
     }
 };
+
+/// A service database built from the shipped catalogues (db/catalogs), once per run.
+QString realService()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("real-service.fdb"));
+        ServiceBuilder(DbFixture::source(QStringLiteral("db/service.sql")), QStringLiteral(NORVA_CATALOG_DIR))
+            .build(file);
+        return file;
+    }();
+    return path;
+}
 
 /// Chooses the entry \a text of \a list as the user would; false when absent.
 bool choose(QComboBox *list, const QString &text)
@@ -188,13 +215,14 @@ private slots:
             << QStringList{QString(), QStringLiteral("Города края"), QStringLiteral("Районы края О'Нил")}
             << QStringList();
         QTest::newRow("kind") << QStringList{"R:Москва", okrug} << "4520" << moscowKinds << okrugs;
-        QTest::newRow("kind cleared") << QStringList{"R:Москва", okrug, "T:"} << "45" << moscowKinds << okrugs;
+        // Clearing a kind drops its districts with it.
+        QTest::newRow("kind cleared") << QStringList{"R:Москва", okrug, "T:"} << "45" << moscowKinds << QStringList();
         QTest::newRow("district") << QStringList{"R:Москва", okrug, "A:Центральный"} << "45201" << moscowKinds
                                   << okrugs;
         QTest::newRow("district cleared") << QStringList{"R:Москва", okrug, "A:Центральный", "A:"} << "4520"
                                           << moscowKinds << okrugs;
         QTest::newRow("district and kind cleared")
-            << QStringList{"R:Москва", okrug, "A:Центральный", "T:"} << "45" << moscowKinds << okrugs;
+            << QStringList{"R:Москва", okrug, "A:Центральный", "T:"} << "45" << moscowKinds << QStringList();
     }
     void okatoNarrowsStepByStep()
     {
@@ -237,13 +265,103 @@ private slots:
         QFETCH(QStringList, expected);
         Classifiers w;
         auto p = w.okato();
-        QVERIFY(choose(p->cb_Region, QStringLiteral("Москва")));
         auto *edit = p->findChild<QLineEdit *>(field);
         QVERIFY(edit);
         edit->setText(QStringLiteral("что-то"));
         edit->setText(text);
         QCOMPARE(codes(p->rows()), expected);
-        QCOMPARE(p->cb_Region->currentText(), QStringLiteral("Москва")); // the lists are not touched
+        QCOMPARE(p->cb_Region->currentText(), QString()); // the lists are not touched
+        QCOMPARE(p->cb_Type->count(), 0);
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    // Steps "R:", "T:", "A:" choose a list entry; "Code=", "Name=", "Place="
+    // type into a search field (an empty text clears it). Every list and field
+    // narrows the grid together; its first row stands selected, and "Выбрать"
+    // takes it, or nothing when the grid is empty.
+    void okatoListsAndFieldsNarrowTogether_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expected");
+        const QString okrug = QStringLiteral("T:Административные округа Москвы");
+
+        QTest::newRow("clearing the locality keeps the name")
+            << QStringList{"Name=москв", "Place=внуково", "Place="}
+            << QStringList{"45000000000", "45200000000", "45260000000"};
+        QTest::newRow("name and locality together") << QStringList{"Name=москв", "Place=внуково"} << QStringList();
+        QTest::newRow("name and locality, then name cleared")
+            << QStringList{"Name=москв", "Place=внуково", "Name="} << QStringList{"45262000000"};
+        QTest::newRow("region and name") << QStringList{"R:Москва", "Name=северный"} << QStringList{"45203000000"};
+        QTest::newRow("region cleared keeps the name")
+            << QStringList{"R:Москва", "Name=северный", "R:"} << QStringList{"45203000000", "71110000000"};
+        QTest::newRow("kind and locality") << QStringList{"R:Москва", okrug, "Place=москва"}
+                                           << QStringList{"45201550000"};
+        QTest::newRow("name typed before the district")
+            << QStringList{"Name=арбат", "R:Москва", okrug, "A:Центральный"} << QStringList{"45201550000"};
+        QTest::newRow("code and name") << QStringList{"Code=711", "Name=СЕВЕРНЫЙ"} << QStringList{"71110000000"};
+    }
+    void okatoListsAndFieldsNarrowTogether()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        Classifiers w;
+        auto p = w.okato();
+        for (const QString &step : steps) {
+            if (step.contains(QLatin1Char('='))) {
+                auto *edit = p->findChild<QLineEdit *>(QStringLiteral("Edit") + step.section(QLatin1Char('='), 0, 0));
+                QVERIFY2(edit, qPrintable(step));
+                edit->setText(step.section(QLatin1Char('='), 1));
+                continue;
+            }
+            QComboBox *list = step.startsWith(QLatin1String("R:"))   ? p->cb_Region
+                              : step.startsWith(QLatin1String("T:")) ? p->cb_Type
+                                                                     : p->cb_Area;
+            QVERIFY2(choose(list, step.mid(2)), qPrintable(step));
+        }
+        QStringList shown;
+        for (int r = 0; r < p->rows().rowCount(); ++r)
+            shown << p->rows().text(r, 0);
+        QCOMPARE(shown, expected); // by code
+        QCOMPARE(p->notFound->isVisible(), expected.isEmpty());
+        QCOMPARE(p->sb_apply->isEnabled(), !expected.isEmpty());
+        QCOMPARE(p->selectedRow(), expected.isEmpty() ? -1 : 0);
+
+        p->sb_apply->click();
+        QCOMPARE(p->isVisible(), expected.isEmpty());
+        QCOMPARE(w.target.text(), expected.isEmpty() ? QStringLiteral("старый") : expected.first());
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    // A region whose classifier has no kinds of subdivision (the shipped one)
+    // lists its towns under "Районы"; a town chosen there narrows the grid to it.
+    void okatoRegionWithoutKindsListsItsTowns()
+    {
+        Classifiers w(realService());
+        auto p = w.okato();
+        QVERIFY(choose(p->cb_Region, QStringLiteral("Алтайский край")));
+        QCOMPARE(p->cb_Type->count(), 0);
+        const QStringList towns = entries(p->cb_Area);
+        QCOMPARE(towns.value(0), QString());
+        QVERIFY2(towns.contains(QStringLiteral("г Барнаул")) && towns.contains(QStringLiteral("г Змеиногорск")),
+                 qPrintable(towns.join(QLatin1Char('|'))));
+        QStringList byName = towns.mid(1);
+        std::sort(byName.begin(), byName.end());
+        QCOMPARE(towns.mid(1), byName);
+        for (const QString &code : codes(p->rows()))
+            QVERIFY2(code.startsWith(QLatin1String("01")), qPrintable(code));
+        QCOMPARE(p->rows().rowCount(), towns.size()); // the region and its towns
+
+        QVERIFY(choose(p->cb_Area, QStringLiteral("г Змеиногорск"))); // a town of a district (type 6)
+        QCOMPARE(codes(p->rows()), QStringList{QStringLiteral("01214501000")});
+        QVERIFY(choose(p->cb_Area, QStringLiteral("г Барнаул")));
+        QCOMPARE(codes(p->rows()), QStringList{QStringLiteral("01401000000")});
+
+        // "ё" and "е" alike, across the regions.
+        QVERIFY(choose(p->cb_Region, QString()));
+        QCOMPARE(p->cb_Area->count(), 0);
+        p->EditName->setText(QStringLiteral("королев"));
+        QCOMPARE(codes(p->rows()), QStringList{QStringLiteral("46434000000")});
+        QCOMPARE(p->rows().text(0, 1), QStringLiteral("г Королёв"));
         QVERIFY(w.messages.shown.isEmpty());
     }
 
@@ -256,7 +374,8 @@ private slots:
 
         QTest::newRow("Выбрать takes the first row") << "7114" << -1 << "apply" << "71140000000";
         QTest::newRow("Выбрать takes the selected row") << "45262" << 0 << "apply" << "45262000000";
-        QTest::newRow("Выбрать with no rows") << "999" << -1 << "apply" << "";
+        QTest::newRow("Выбрать with no rows") << "999" << -1 << "apply" << "старый";
+        QTest::newRow("Выбрать with the selection cleared") << "4520" << -2 << "apply" << "старый";
         QTest::newRow("double click") << "4520" << 2 << "dclick" << "";
         QTest::newRow("Закрыть") << "45262" << 0 << "close" << "старый";
     }
@@ -269,6 +388,8 @@ private slots:
         Classifiers w;
         auto p = w.okato();
         p->EditCode->setText(code);
+        if (row == -2)
+            p->DBGridEh->clearSelection();
         if (row >= 0) {
             const QModelIndex idx = p->DBGridEh->model()->index(row, 1);
             p->DBGridEh->setCurrentIndex(idx);
@@ -280,13 +401,22 @@ private slots:
                 QTest::mouseDClick(p->DBGridEh->viewport(), Qt::LeftButton, {}, at);
             }
         }
+        // Only a row the grid shows and has selected can be taken.
+        const bool nothingToTake = expected == QStringLiteral("старый") && action == QLatin1String("apply");
+        QCOMPARE(p->sb_apply->isEnabled(), !nothingToTake);
         if (action == QLatin1String("apply"))
             p->sb_apply->click();
         else if (action == QLatin1String("close"))
             p->sb_cancel->click();
+        QCOMPARE(w.target.text(), expected);
+        if (nothingToTake) {
+            p->sb_applyClick(); // as Enter or a double click would
+            QVERIFY(p->isVisible());
+            QCOMPARE(w.target.text(), expected);
+            return;
+        }
         QVERIFY(!p->isVisible());
         QCOMPARE(p->result(), int(action == QLatin1String("close") ? QDialog::Rejected : QDialog::Accepted));
-        QCOMPARE(w.target.text(), expected);
     }
 
     void okatoDatabaseErrorIsShownAndPickerStaysOpen()
@@ -380,8 +510,11 @@ private slots:
         QCOMPARE(w.messages.shown.at(0).icon, MsgIcon::Error);
         QVERIFY2(w.messages.shown.at(0).text.contains(QLatin1String("OKOGU")), qPrintable(w.messages.shown.at(0).text));
         QCOMPARE(p->rows().rowCount(), 0);
-        p->sb_apply->click();
-        QCOMPARE(w.target.text(), QString()); // no rows: an empty code
+        // No rows: nothing to take, the field keeps its code.
+        QVERIFY(!p->sb_apply->isEnabled());
+        p->sb_applyClick();
+        QVERIFY(p->isVisible());
+        QCOMPARE(w.target.text(), QStringLiteral("старый"));
     }
 };
 

@@ -1,8 +1,12 @@
+#include "store/catalogbuild/servicebuilder.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
 #include "support/modal.h"
 #include "support/scriptedmessenger.h"
 #include "widgets/classifierrowsmodel.h"
+#include "tables/annualtablemodel.h"
+#include "tables/core/fkkocode.h"
+#include "tables/core/wasterow.h"
 #include "tables/fkkosearchbox.h"
 #include "tables/tformfkko.h"
 #include "tables/tformfkkopick.h"
@@ -13,12 +17,14 @@
 #include <QComboBox>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -35,6 +41,7 @@ const QString kSlag = QStringLiteral("22222222224");
 const QString kScrap = QStringLiteral("33311111115");
 const QString kLong = QStringLiteral("40000000001");
 const QString kHeading = QStringLiteral("30000000000");
+const QString kBrush = QStringLiteral("55555555553");
 const QString kLongName = QStringLiteral("Отходы очень длинного наименования ").repeated(9).left(289);
 const QString kNullBaseMessage = QStringLiteral("Для выбранного отхода не задан базовый код ФККО. ");
 const QString kDuplicateMessage = QStringLiteral("Указанный отход уже есть в списках.");
@@ -46,7 +53,36 @@ const QList<QVariantList> kCatalogue = {
     {3, kScrap, QStringLiteral("Лом О'Нил масляный"), QStringLiteral("1")},
     {4, kLong, kLongName, QStringLiteral("1")},
     {5, kHeading, QStringLiteral("ОТХОДЫ ОБРАБАТЫВАЮЩИХ ПРОИЗВОДСТВ"), QStringLiteral("0")},
+    {6, kBrush, QStringLiteral("Отходы щёток елочных"), QStringLiteral("1")},
 };
+
+/// A service database built from the shipped catalogues (db/catalogs), once per run.
+QString realService()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("real-service.fdb"));
+        ServiceBuilder(DbFixture::source(QStringLiteral("db/service.sql")), QStringLiteral(NORVA_CATALOG_DIR))
+            .build(file);
+        return file;
+    }();
+    return path;
+}
+
+/// Code digits and names of the shipped FKKO catalogue, in its order (by code).
+QList<QPair<QString, QString>> shippedCatalogue()
+{
+    QList<QPair<QString, QString>> entries;
+    QFile file(QStringLiteral(NORVA_CATALOG_DIR "/fkko.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
+        entries << qMakePair(QString(fields.at(0)).remove(QLatin1Char(' ')), fields.at(1));
+    }
+    return entries;
+}
 
 /// The base-code picker that \a owner has open; closed unanswered should a
 /// check fail, so that the test does not hang in its event loop.
@@ -103,16 +139,20 @@ struct Catalog
     std::unique_ptr<TDM> dm;
     FakeTarget target;
 
-    Catalog()
+    /// The small catalogue above, or the service database at \a service.
+    explicit Catalog(const QString &service = {})
     {
-        f.createService();
-        for (const QVariantList &row : kCatalogue)
-            f.run(TDM::kServiceFile,
-                  QStringLiteral("insert into DirGarbage (ID_DIRGARBAGE, FKKO, NAME, CLASS_DANGER) values (?, ?, ?, ?)"),
-                  row);
+        if (service.isEmpty()) {
+            f.createService();
+            for (const QVariantList &row : kCatalogue)
+                f.run(TDM::kServiceFile,
+                      QStringLiteral(
+                          "insert into DirGarbage (ID_DIRGARBAGE, FKKO, NAME, CLASS_DANGER) values (?, ?, ?, ?)"),
+                      row);
+        }
         f.createWork();
         dm = std::make_unique<TDM>(f.dir.path());
-        dm->ConnectionService.open(f.path(TDM::kServiceFile));
+        dm->ConnectionService.open(service.isEmpty() ? f.path(TDM::kServiceFile) : service);
         dm->ConnectionData.open(f.path(TDM::kWorkFile));
         dm->DataSetGarb.setCurrentOrg([] { return kOrg; });
     }
@@ -154,6 +194,15 @@ QStringList codes(const ClassifierRowsModel &rows)
     return list;
 }
 
+/// The grid's codes in the order shown.
+QStringList codesInOrder(const ClassifierRowsModel &rows)
+{
+    QStringList list;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        list << rows.text(r, 0);
+    return list;
+}
+
 void selectCode(QTableView *grid, const ClassifierRowsModel &rows, const QString &code)
 {
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -178,12 +227,21 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("everything") << QString() << QString() << QStringList{kOil, kSlag, kHeading, kScrap, kLong};
+        QTest::newRow("everything") << QString() << QString()
+                                    << QStringList{kOil, kSlag, kHeading, kScrap, kLong, kBrush};
         QTest::newRow("code substring") << QStringLiteral("111") << QString() << QStringList{kOil, kScrap};
         QTest::newRow("name, other case") << QString() << QStringLiteral("масла") << QStringList{kOil};
         QTest::newRow("both") << QStringLiteral("111") << QStringLiteral("МАСЛ") << QStringList{kOil, kScrap};
         QTest::newRow("apostrophe") << QString() << QStringLiteral("о'нил") << QStringList{kScrap};
         QTest::newRow("nothing") << QStringLiteral("999") << QString() << QStringList{};
+        QTest::newRow("code as printed") << QStringLiteral("2 22 222 22 22 4") << QString() << QStringList{kSlag};
+        QTest::newRow("code with non-breaking spaces") << QStringLiteral("2\u00A022 222") << QString()
+                                                       << QStringList{kSlag};
+        QTest::newRow("words in another order") << QString() << QStringLiteral("моторного  ОТХОДЫ")
+                                                << QStringList{kOil};
+        QTest::newRow("every word must be found") << QString() << QStringLiteral("отходы шлак") << QStringList{};
+        QTest::newRow("е typed, ё stored") << QString() << QStringLiteral("щеток") << QStringList{kBrush};
+        QTest::newRow("ё typed, е stored") << QString() << QStringLiteral("ЁЛОЧНЫХ щЁток") << QStringList{kBrush};
     }
 
     void search()
@@ -198,9 +256,127 @@ private slots:
         QCOMPARE(codes(d->rows()), expected);
         QVERIFY(c.messages.shown.isEmpty());
 
+        QCOMPARE(d->search->notFound->isVisible(), expected.isEmpty());
         d->search->sSpeedButton1->click();
         QVERIFY(d->search->sEdit1->text().isEmpty() && d->search->sEdit2->text().isEmpty());
         QCOMPARE(d->rows().rowCount(), kCatalogue.size());
+        QVERIFY(!d->search->notFound->isVisible());
+    }
+
+    // Over the shipped catalogue: codes typed as printed, codes beginning with
+    // the digits before codes that merely contain them, each part by code.
+    void realCatalogueCodeSearch_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("expected");
+        // The heading and the waste of 4 11 211 first, then the codes holding 411211 further on.
+        const QStringList sulphur{QStringLiteral("41121100000"), QStringLiteral("41121191404"),
+                                  QStringLiteral("23411211204"), QStringLiteral("34112111323"),
+                                  QStringLiteral("43411211514"), QStringLiteral("74112111204")};
+        QTest::newRow("as printed") << QStringLiteral("4 11 211") << sulphur;
+        QTest::newRow("digits") << QStringLiteral("411211") << sulphur;
+        QTest::newRow("whole code as printed") << QStringLiteral(" 4 11 211 91 40 4 ")
+                                               << QStringList{QStringLiteral("41121191404")};
+        QTest::newRow("no code begins so") << QStringLiteral("4 11 109") << QStringList();
+
+        const auto entries = shippedCatalogue();
+        QCOMPARE(entries.size(), 9100);
+        for (const QString &digits : {QStringLiteral("4111"), QStringLiteral("1109"), QStringLiteral("73")}) {
+            QStringList beginning;
+            QStringList inside;
+            for (const auto &e : entries) {
+                if (e.first.startsWith(digits))
+                    beginning << e.first;
+                else if (e.first.contains(digits))
+                    inside << e.first;
+            }
+            QVERIFY(!inside.isEmpty());
+            QTest::addRow("prefix before contains: %s", qPrintable(digits)) << digits << beginning + inside;
+        }
+    }
+
+    void realCatalogueCodeSearch()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, expected);
+        Catalog c(realService());
+        auto d = c.dialog();
+        d->search->sEdit1->setText(code);
+        QCOMPARE(codesInOrder(d->rows()), expected);
+        QCOMPARE(d->search->notFound->isVisible(), expected.isEmpty());
+        QVERIFY(c.messages.shown.isEmpty());
+    }
+
+    // Over the shipped catalogue: the words of a name in any order, either
+    // spelling of "ё", any case, give the same entries, each holding every word.
+    void realCatalogueNameSearch_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sameAs");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("another order") << QStringLiteral("хлорид калия") << QStringLiteral("Калия хлорид")
+                                       << QStringLiteral("41122121403");
+        QTest::newRow("ё for е") << QStringLiteral("ТВЁРДОЙ пшеницы") << QStringLiteral("твердой пшеницы")
+                                 << QStringLiteral("11112001495");
+        QTest::newRow("words far apart") << QStringLiteral("утратившая кислота упаковке")
+                                         << QStringLiteral("кислота упаковке утратившая")
+                                         << QStringLiteral("41133421533");
+    }
+
+    void realCatalogueNameSearch()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, sameAs);
+        QFETCH(QString, found);
+        Catalog c(realService());
+        auto d = c.dialog();
+        d->search->sEdit2->setText(sameAs);
+        const QStringList expected = codesInOrder(d->rows());
+        d->search->sEdit2->setText(name);
+        const QStringList got = codesInOrder(d->rows());
+        QCOMPARE(got, expected);
+        QVERIFY2(got.contains(found), qPrintable(got.join(QLatin1Char(' '))));
+        const QStringList words = withoutYo(name).split(QLatin1Char(' '));
+        for (int r = 0; r < d->rows().rowCount(); ++r) {
+            for (const QString &w : words)
+                QVERIFY2(d->rows().text(r, 1).contains(w, Qt::CaseInsensitive), qPrintable(d->rows().text(r, 1)));
+        }
+    }
+
+    // Codes read grouped as printed in the catalogue, the own-waste page and
+    // the grid; the grid keeps and stores the 11 digits.
+    void codesAreShownGroupedAndStoredWhole()
+    {
+        Catalog c;
+        c.addOwn(100, kSlag, QStringLiteral("Свой шлак"), 4);
+        auto d = c.dialog();
+        const QAbstractItemModel *catalogue = d->DBGridEh1->model();
+        selectCode(d->DBGridEh1, d->rows(), kOil);
+        const int row = d->DBGridEh1->currentIndex().row();
+        QCOMPARE(catalogue->data(catalogue->index(row, 0)).toString(), QStringLiteral("1 11 111 11 00 3"));
+        QCOMPARE(d->rows().text(row, 0), kOil);
+
+        const QAbstractItemModel *own = d->DBGridEh2->model();
+        const int ownCode = c.dm->DataSetGarb.fieldIndex(QStringLiteral("FKKO"));
+        QCOMPARE(own->data(own->index(0, ownCode)).toString(), QStringLiteral("2 22 222 22 22 4"));
+        QCOMPARE(own->data(own->index(0, ownCode), Qt::EditRole).toString(), kSlag);
+
+        c.dm->ConnectionData.exec(QStringLiteral("insert into Organizations (\"_ID_ORG\", Name) values (?, ?)"),
+                                  {kOrg, QStringLiteral("Орг")});
+        c.dm->ConnectionData.exec(QStringLiteral("insert into Years (\"_ID_YEAR\", ID_ORG, \"YEAR\") values (?, ?, ?)"),
+                                  {7, kOrg, 2024});
+        AnnualTableModel grid(*c.dm);
+        grid.open(kOrg, 7);
+        TFormFKKO dialog(*c.dm, grid);
+        dialog.show();
+        selectCode(dialog.DBGridEh1, dialog.rows(), kOil);
+        dialog.sb_choose->click();
+        QCOMPARE(grid.rowCount(), 1);
+        const QModelIndex code = grid.index(0, int(WasteColumn::Fkko));
+        QCOMPARE(grid.data(code).toString(), QStringLiteral("1 11 111 11 00 3"));
+        QCOMPARE(grid.data(code, Qt::EditRole).toString(), kOil);
+        QCOMPARE(c.dm->ConnectionData.scalar(QStringLiteral("select FKKO from \"2TP\" where ID_YEAR = 7")).toString(),
+                 kOil);
     }
 
     void chooseFromCatalogue()
