@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUuid>
 
@@ -64,8 +66,21 @@ BackupResult WorkBackup::runGbak(const QStringList &arguments, const BackupProgr
     BackupResult result;
     QProcess gbak;
     gbak.setProcessChannelMode(QProcess::MergedChannels);
-    // The engine inside gbak shares the program's lock folder (FIREBIRD_LOCK
-    // is inherited with the environment).
+    // gbak's engine gets a lock folder of its own and none of the program's
+    // open files: sharing the program's lock tables, it could wait for ever on
+    // a lock of the engine that waits for it. It only ever works on files the
+    // program does not hold (a detached database, a new file, a backup file).
+    QTemporaryDir lockFolder;
+    if (lockFolder.isValid()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder.path());
+        gbak.setProcessEnvironment(env);
+    }
+    gbak.setChildProcessModifier([] {
+        const long last = ::sysconf(_SC_OPEN_MAX);
+        for (int fd = 3; fd < (last > 0 ? last : 1024) && fd < 65536; ++fd)
+            ::close(fd);
+    });
     gbak.start(kGbak, QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA")} + arguments);
     if (!gbak.waitForStarted()) {
         result.cause = gbak.errorString();

@@ -2,6 +2,7 @@
 
 #include "report/core/packetvalues.h"
 #include "tables/core/annualheadings.h"
+#include "tables/core/fkkocode.h"
 #include "tables/core/wastetotals.h"
 
 #include <QLocale>
@@ -21,15 +22,6 @@ QString figure(const std::optional<double> &v, int decimals)
 }
 
 } // namespace
-
-QString groupedFkkoCode(const QString &code)
-{
-    const QString c = code.trimmed();
-    if (c.size() != 11 || std::any_of(c.begin(), c.end(), [](QChar ch) { return !ch.isDigit(); }))
-        return code;
-    return c.left(1) + QLatin1Char(' ') + c.mid(1, 2) + QLatin1Char(' ') + c.mid(3, 3) + QLatin1Char(' ')
-           + c.mid(6, 2) + QLatin1Char(' ') + c.mid(8, 2) + QLatin1Char(' ') + c.mid(10, 1);
-}
 
 QString printedAmount(double value)
 {

@@ -71,9 +71,6 @@ struct HeadingCell
 /// \a rowCount, the number of heading rows.
 std::vector<HeadingCell> headingLayout(const QStringList &headings, int *rowCount);
 
-/// "47110101521" → "4 71 101 01 52 1"; any other text unchanged.
-QString groupedFkkoCode(const QString &code);
-
 /// An amount as the form prints it: three decimals, digits grouped by
 /// thin spaces, "," as the decimal separator.
 QString printedAmount(double value);
