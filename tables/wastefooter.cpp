@@ -79,6 +79,7 @@ WasteFooter::WasteFooter(QTableView *grid, WasteGrid kind, QWidget *parent)
         syncColumn(section);
         updateFrozenGeometry();
     });
+    connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, &WasteFooter::syncOrder);
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_view->horizontalScrollBar(),
             &QScrollBar::setValue);
     // The grid's row-number column and vertical scroll bar narrow its
@@ -109,6 +110,7 @@ void WasteFooter::setFrozenCount(int count)
 
 void WasteFooter::syncColumns()
 {
+    syncOrder();
     for (int c = 0; c < m_cells->columnCount(); ++c)
         syncColumn(c);
     m_view->horizontalScrollBar()->setValue(m_grid->horizontalScrollBar()->value());
@@ -117,6 +119,19 @@ void WasteFooter::syncColumns()
 QString WasteFooter::text(int row, int column) const
 {
     return m_cells->item(row, column)->text();
+}
+
+void WasteFooter::syncOrder()
+{
+    const QHeaderView *order = m_grid->horizontalHeader();
+    for (QTableView *strip : {m_view, m_frozen}) {
+        QHeaderView *h = strip->horizontalHeader();
+        for (int v = 0; v < order->count(); ++v) {
+            const int from = h->visualIndex(order->logicalIndex(v));
+            if (from != v)
+                h->moveSection(from, v);
+        }
+    }
 }
 
 void WasteFooter::syncColumn(int column)
