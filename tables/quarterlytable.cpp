@@ -29,7 +29,7 @@ QuarterlyTable::QuarterlyTable(TDM &dm, WorkContext &ctx, const GridOptions &opt
     const int object = QuarterlyTableModel::ObjectNVColumn;
     grid()->horizontalHeader()->moveSection(grid()->horizontalHeader()->visualIndex(object),
                                             int(WasteColumn::DangerClass) + 1);
-    grid()->setColumnWidth(object, 200);
+    grid()->setColumnWidth(object, 240);
     grid()->setItemDelegateForColumn(
         object, new ObjectPickDelegate([this] { return model().objectChoices(); },
                                        QuarterlyTableModel::IdObjectNVColumn, grid()));
