@@ -84,8 +84,11 @@ WasteFooter::WasteFooter(QTableView *grid, WasteGrid kind, QWidget *parent)
             &QScrollBar::setValue);
     // The grid's row-number column and vertical scroll bar narrow its
     // viewport; the footer keeps the same room so that the columns line up.
+    // The row numbers widen as rows come (from none to "1", "10", ...), which
+    // the header's geometry shows first.
     connect(grid->verticalHeader(), &QHeaderView::geometriesChanged, this, &WasteFooter::updateMargins);
     connect(grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, &WasteFooter::updateMargins);
+    grid->verticalHeader()->installEventFilter(this);
     m_view->installEventFilter(this);
 
     syncColumns();
@@ -136,7 +139,8 @@ void WasteFooter::syncOrder()
 
 void WasteFooter::syncColumn(int column)
 {
-    const bool hidden = m_grid->isColumnHidden(column);
+    // A column being hidden is resized to nothing before it counts as hidden.
+    const bool hidden = m_grid->isColumnHidden(column) || m_grid->columnWidth(column) == 0;
     m_view->setColumnHidden(column, hidden);
     m_frozen->setColumnHidden(column, hidden || column >= m_frozenCount);
     if (!hidden) {
@@ -147,8 +151,11 @@ void WasteFooter::syncColumn(int column)
 
 void WasteFooter::updateMargins()
 {
-    m_view->verticalHeader()->setFixedWidth(m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width()
-                                                                                  : 0);
+    // isHidden(), not isVisible(): the grid's page may be out of sight.
+    m_view->verticalHeader()->setFixedWidth(m_grid->verticalHeader()->isHidden() ? 0
+                                                                                 : m_grid->verticalHeader()->width());
+    // The strip lays its viewport out again only when told.
+    QMetaObject::invokeMethod(m_view, "updateGeometries");
     const bool gridScrolls = m_grid->verticalScrollBar()->maximum() > 0
                              && m_grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
     m_view->setVerticalScrollBarPolicy(gridScrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -174,6 +181,9 @@ bool WasteFooter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::Resize)
         updateFrozenGeometry();
+    if (watched == m_grid->verticalHeader()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateMargins();
     return QWidget::eventFilter(watched, event);
 }
 

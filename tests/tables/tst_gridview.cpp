@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
 #include <QtTest>
@@ -26,13 +27,15 @@ int graphCol(int g) { return int(graphColumn(g)); }
 struct ViewWorld : norva::test::TablesWorld
 {
     GridOptions options;
-    std::unique_ptr<WasteTableView> table;
+    std::unique_ptr<QStackedWidget> window;
+    WasteTableView *table = nullptr;
 
     /// The annual or the quarterly grid with \a rows stored rows, shown at \a size.
     void show(bool quarterly, int rows, QSize size)
     {
         // The main window's layouts: three fixed columns in either grid.
         options = quarterly ? GridOptions{6, true, 8} : GridOptions{6, true, 6};
+        Transaction filling(db()); // one commit for all rows
         for (int i = 0; i < rows; ++i) {
             if (quarterly)
                 db().exec(QStringLiteral("insert into \"2TP_QUARTERS\" (ID_ORG, ID_YEAR, QUARTER, NAME, FKKO, "
@@ -43,18 +46,26 @@ struct ViewWorld : norva::test::TablesWorld
                                          "values (?, ?, ?, '12345678904', 4)"),
                           {org, year, QStringLiteral("Отход %1").arg(i)});
         }
-        if (quarterly) {
-            auto *q = new QuarterlyTable(*dm, ctx, options);
-            table.reset(q);
-            q->loadTable2TPQ();
-        } else {
-            auto *a = new AnnualTable(*dm, ctx, options);
-            table.reset(a);
-            a->loadTable2TP();
-        }
-        table->resize(size);
-        table->show();
-        QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+        filling.commit();
+        // As in the main window: the grid's page is hidden while the year is
+        // chosen and the table loaded, and shown afterwards.
+        window = std::make_unique<QStackedWidget>();
+        window->addWidget(new QWidget);
+        if (quarterly)
+            table = new QuarterlyTable(*dm, ctx, options);
+        else
+            table = new AnnualTable(*dm, ctx, options);
+        window->addWidget(table);
+        window->resize(size);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        if (quarterly)
+            static_cast<QuarterlyTable *>(table)->loadTable2TPQ();
+        else
+            static_cast<AnnualTable *>(table)->loadTable2TP();
+        QCoreApplication::processEvents();
+        window->setCurrentIndex(1);
+        QCoreApplication::processEvents();
     }
 
     QTableView *grid() const { return table->grid(); }
@@ -69,6 +80,17 @@ struct ViewWorld : norva::test::TablesWorld
         return w;
     }
 };
+
+/// Both grids with a few rows and with more rows than fit.
+void gridKinds()
+{
+    QTest::addColumn<bool>("quarterly");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("annual, two rows") << false << 2;
+    QTest::newRow("annual, rows beyond the height") << false << 40;
+    QTest::newRow("quarterly, two rows") << true << 2;
+    QTest::newRow("quarterly, rows beyond the height") << true << 40;
+}
 
 /// Left edge and width of \a column as \a view shows it, in screen coordinates.
 QPair<int, int> span(QTableView *view, int column)
@@ -86,19 +108,9 @@ class TestGridView : public QObject
 private slots:
     void init() { QLocale::setDefault(QLocale::c()); }
 
-    void kinds_data()
-    {
-        QTest::addColumn<bool>("quarterly");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("annual, two rows") << false << 2;
-        QTest::newRow("annual, rows beyond the height") << false << 40;
-        QTest::newRow("quarterly, two rows") << true << 2;
-        QTest::newRow("quarterly, rows beyond the height") << true << 40;
-    }
-
     // Moving left from the first scrolled column never leaves the current
     // cell under the fixed columns, where typing would go unseen.
-    void currentCellStaysRightOfTheFixedColumns_data() { kinds_data(); }
+    void currentCellStaysRightOfTheFixedColumns_data() { gridKinds(); }
     void currentCellStaysRightOfTheFixedColumns()
     {
         QFETCH(bool, quarterly);
@@ -130,15 +142,31 @@ private slots:
 
     // Each footer cell stands exactly under its column, at every scroll
     // position and width, and the fixed part covers the same room as the grid's.
-    void footerCellsStandUnderTheirColumns_data() { kinds_data(); }
+    void footerCellsStandUnderTheirColumns_data()
+    {
+        QTest::addColumn<bool>("quarterly");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("added");
+        QTest::newRow("annual, two rows") << false << 2 << 0;
+        QTest::newRow("annual, rows beyond the height") << false << 40 << 0;
+        QTest::newRow("annual, rows added to an empty table") << false << 0 << 3;
+        QTest::newRow("quarterly, two rows") << true << 2 << 0;
+        QTest::newRow("quarterly, rows beyond the height") << true << 40 << 0;
+        QTest::newRow("quarterly, rows added to an empty quarter") << true << 0 << 12;
+    }
     void footerCellsStandUnderTheirColumns()
     {
         QFETCH(bool, quarterly);
         QFETCH(int, rows);
+        QFETCH(int, added);
         ViewWorld w;
         w.show(quarterly, rows, QSize(760, 500));
+        // Rows chosen from the catalogue once the empty table is in sight.
+        for (int i = 0; i < added; ++i)
+            w.table->wasteModel().addWaste(QStringLiteral("Отход %1").arg(i), QStringLiteral("1234567%1904").arg(i % 10), 4);
+        QCoreApplication::processEvents();
         for (int width : {760, 1200}) {
-            w.table->resize(width, 500);
+            w.window->resize(width, 500);
             QCoreApplication::processEvents();
             QScrollBar *bar = w.grid()->horizontalScrollBar();
             QVERIFY(bar->maximum() > 0);
@@ -152,7 +180,7 @@ private slots:
                 int shown = 0;
                 for (int c = 0; c < w.grid()->model()->columnCount(); ++c) {
                     if (w.grid()->isColumnHidden(c)) {
-                        QVERIFY(w.footer()->isColumnHidden(c));
+                        QVERIFY2(w.footer()->isColumnHidden(c), qPrintable(QString::number(c)));
                         continue;
                     }
                     const bool fixed = c < w.table->frozenCount();
@@ -181,7 +209,7 @@ private slots:
     }
 
     // The multi-level headings are shown in full at the default widths.
-    void headingsAreNotCutOff_data() { kinds_data(); }
+    void headingsAreNotCutOff_data() { gridKinds(); }
     void headingsAreNotCutOff()
     {
         QFETCH(bool, quarterly);
