@@ -68,6 +68,8 @@ MainRibbon::MainRibbon(QWidget *parent) : Ribbon(parent)
         icon("−", kRed), QStringLiteral("Удалить выбранное вещество из талблицы отходов"));
     add(g, Command::ClearQuarterlyTable, QStringLiteral("sSB_clearTableQ"), QStringLiteral("Очистить таблицу"),
         icon("✕", kAmber), QStringLiteral("Очистить таблицу веществ для текущего отходов"));
+    add(g, Command::DisposalObjects, QStringLiteral("sSB_objectsQ"), QStringLiteral("Объекты размещения…"),
+        icon("О", kBlue), QStringLiteral("Объекты размещения отходов текущего квартала"));
     g = addGroup(quarters, QStringLiteral("Импорт"));
     add(g, Command::ImportFromXml, QStringLiteral("sRB_ImportFromXML"), QStringLiteral("Импортировать из XML"),
         icon("X", kGrey), QStringLiteral("Импортировать данные отчетности из папки с файлами формата *.xml"));

@@ -22,6 +22,7 @@ enum class Command {
     AddQuarterlyWaste,
     DeleteQuarterlyWaste,
     ClearQuarterlyTable,
+    DisposalObjects, ///< the quarter's disposal objects
     ImportFromXml,
     ImportFromNorvalink,
     BuildAnnualTable,

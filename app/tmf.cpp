@@ -164,6 +164,7 @@ void TMF::connectCommands()
         case Command::AddQuarterlyWaste: m_quarterly->addWaste(); break;
         case Command::DeleteQuarterlyWaste: m_quarterly->deleteCurrentRow(); break;
         case Command::ClearQuarterlyTable: m_quarterly->clearTable(); break;
+        case Command::DisposalObjects: m_quarterly->editDisposalObjects(); break;
         case Command::BuildAnnualTable:
         case Command::BuildAnnualTableOnForm: m_build->sSB_MakeTable2TPClick(); break;
         case Command::AddAnnualWaste: m_annual->addWaste(); break;

@@ -5,6 +5,7 @@
 #include "tables/ownwastecolumns.h"
 #include "tables/tformfkkopick.h"
 #include "widgets/dangerclassdelegate.h"
+#include "widgets/wastecelldelegate.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -36,6 +37,8 @@ OwnWasteEditor::OwnWasteEditor(TDM &dm, bool quarterly, QWidget *parent)
     DBGridEh2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::AnyKeyPressed);
     DBGridEh2->installEventFilter(this);
+    // Names are one line of plain text.
+    DBGridEh2->setItemDelegate(new WasteCellDelegate(DBGridEh2, DBGridEh2));
     m_classDelegate = new DangerClassDelegate(DBGridEh2, DBGridEh2);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,8 +2,11 @@
 
 #include "common/contextchecks.h"
 #include "common/messages.h"
+#include "tables/disposalobjectsdialog.h"
+#include "tables/objectpickdelegate.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -20,9 +23,17 @@ QuarterlyTable::QuarterlyTable(TDM &dm, WorkContext &ctx, const GridOptions &opt
                      kHiddenLeadingColumns, false, parent),
       m_context(ctx)
 {
-    for (int c : {int(QuarterlyTableModel::QuarterColumn), int(QuarterlyTableModel::ObjectNVColumn),
-                  int(QuarterlyTableModel::IdObjectNVColumn)})
+    for (int c : {int(QuarterlyTableModel::QuarterColumn), int(QuarterlyTableModel::IdObjectNVColumn)})
         grid()->setColumnHidden(c, true);
+    // The row's disposal object, picked from the quarter's objects, next to the class.
+    const int object = QuarterlyTableModel::ObjectNVColumn;
+    grid()->horizontalHeader()->moveSection(grid()->horizontalHeader()->visualIndex(object),
+                                            int(WasteColumn::DangerClass) + 1);
+    grid()->setColumnWidth(object, 240);
+    grid()->setItemDelegateForColumn(
+        object, new ObjectPickDelegate([this] { return model().objectChoices(); },
+                                       QuarterlyTableModel::IdObjectNVColumn, grid()));
+    fitHeadings();
     // A click on an editable cell opens its editor with the value selected,
     // so that typing replaces it.
     connect(grid(), &QTableView::clicked, this, &QuarterlyTable::editOnClick);
@@ -37,6 +48,20 @@ void QuarterlyTable::editOnClick(const QModelIndex &index)
         if (editor->isVisible())
             editor->selectAll();
     }
+}
+
+void QuarterlyTable::editDisposalObjects()
+{
+    if (!requireYear(m_context, this))
+        return;
+    {
+        DisposalObjectsDialog dialog(m_dm, m_context.yearId, m_context.quarter, window());
+        dialog.exec();
+    }
+    if (model().isOpen() && model().yearId() == m_context.yearId && model().quarter() == m_context.quarter)
+        model().reload();
+    else
+        loadTable2TPQ();
 }
 
 void QuarterlyTable::loadTable2TPQ()

@@ -7,7 +7,8 @@ namespace norva {
 
 /// The page "Квартальные отчеты": the quarterly grid `DBGridEh2TPQuarters`
 /// over QuarterlyTableModel, the quarter buttons and the commands of the
-/// quarterly tables.
+/// quarterly tables. The column "Объект НВ" stands after the class and puts
+/// a row on one of the quarter's disposal objects through a pick list.
 class QuarterlyTable : public WasteTableView
 {
     Q_OBJECT
@@ -28,6 +29,9 @@ public slots:
     void clearTable();
     /// A click on an editable cell opens its editor with the whole value selected.
     void editOnClick(const QModelIndex &index);
+    /// "Объекты размещения…": year check, then the editor of the quarter's
+    /// disposal objects; the grid reads the objects and rows again afterwards.
+    void editDisposalObjects();
 
 private:
     WorkContext &m_context;

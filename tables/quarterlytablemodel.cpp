@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QPalette>
 
+#include <algorithm>
+
 namespace norva {
 
 QuarterlyTableModel::QuarterlyTableModel(TDM &dm, QObject *parent) : WasteTableModel(dm, WasteGrid::Quarterly, parent)
@@ -101,6 +103,43 @@ int QuarterlyTableModel::currentObjectNV() const
     return m_rows.at(m_current).row.idObjectNv.value_or(0);
 }
 
+QVector<QPair<int, QString>> QuarterlyTableModel::objectChoices() const
+{
+    QVector<QPair<int, QString>> choices;
+    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
+        choices.append({it.key(), it.value()});
+    std::sort(choices.begin(), choices.end(), [](const QPair<int, QString> &a, const QPair<int, QString> &b) {
+        const int byName = a.second.compare(b.second, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a.first < b.first;
+    });
+    return choices;
+}
+
+Qt::ItemFlags QuarterlyTableModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags f = WasteTableModel::flags(index);
+    return isRowIndex(index) && index.column() == ObjectNVColumn ? f | Qt::ItemIsEditable : f;
+}
+
+bool QuarterlyTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!isRowIndex(index) || index.column() != ObjectNVColumn)
+        return WasteTableModel::setData(index, value, role);
+    if (role != Qt::EditRole)
+        return false;
+    std::optional<int> object;
+    if (!value.isNull()) {
+        bool ok = false;
+        const int id = value.toInt(&ok);
+        if (!ok || !m_objects.contains(id))
+            return false;
+        object = id;
+    }
+    m_rows[index.row()].row.idObjectNv = object;
+    saveRow(index.row());
+    return true;
+}
+
 QString QuarterlyTableModel::objectName(const std::optional<int> &id) const
 {
     return id ? m_objects.value(*id) : QString();
@@ -125,6 +164,18 @@ void QuarterlyTableModel::open(int orgId, int yearId, int quarter)
     }
     endResetModel();
     emit currentRowChanged(m_current);
+}
+
+void QuarterlyTableModel::reload()
+{
+    const std::optional<int> current = m_current >= 0 ? m_rows.at(m_current).row.id : std::nullopt;
+    open(m_orgId, m_yearId, m_quarter);
+    for (int r = 0; current && r < m_rows.size(); ++r) {
+        if (m_rows.at(r).row.id == current) {
+            setCurrentRow(r);
+            break;
+        }
+    }
 }
 
 void QuarterlyTableModel::clearQuarter()

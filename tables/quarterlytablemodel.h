@@ -10,7 +10,8 @@ namespace norva {
 /// quarter's disposal objects ("ObjectsNV") looked up for its rows.
 ///
 /// Columns: the WasteColumn values, then "Квартал" (QUARTER), "Объект НВ"
-/// (the object's NAMENV, empty when the row's object is unknown) and
+/// (the object's NAMENV, empty when the row's object is unknown; it takes an
+/// object's id, or a null value for none, and saves the row) and
 /// ID_OBJECTNV. Graph 1 is read-only besides NAME, FKKO and the derived
 /// graphs. Amounts are kept at full precision and shown with up to 15
 /// significant digits. Every save recomputes the derived graphs with the
@@ -36,11 +37,19 @@ public:
 
     /// Deletes the open quarter's rows and disposal objects (one transaction) and reloads.
     void clearQuarter();
+    /// Reads the open quarter's rows and objects again; the current row stays
+    /// current when it is still there.
+    void reload();
 
     /// Name of disposal object \a id of the open quarter; empty when unknown.
     QString objectName(const std::optional<int> &id) const;
     /// Disposal object given to the next new row: that of the current row, 0 without one.
     int currentObjectNV() const;
+    /// Identifier and name of each disposal object of the open quarter, by name.
+    QVector<QPair<int, QString>> objectChoices() const;
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     // WasteTarget
     bool hasWaste(const QString &fkko) override;

@@ -79,12 +79,16 @@ WasteFooter::WasteFooter(QTableView *grid, WasteGrid kind, QWidget *parent)
         syncColumn(section);
         updateFrozenGeometry();
     });
+    connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, &WasteFooter::syncOrder);
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_view->horizontalScrollBar(),
             &QScrollBar::setValue);
     // The grid's row-number column and vertical scroll bar narrow its
     // viewport; the footer keeps the same room so that the columns line up.
+    // The row numbers widen as rows come (from none to "1", "10", ...), which
+    // the header's geometry shows first.
     connect(grid->verticalHeader(), &QHeaderView::geometriesChanged, this, &WasteFooter::updateMargins);
     connect(grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, &WasteFooter::updateMargins);
+    grid->verticalHeader()->installEventFilter(this);
     m_view->installEventFilter(this);
 
     syncColumns();
@@ -109,6 +113,7 @@ void WasteFooter::setFrozenCount(int count)
 
 void WasteFooter::syncColumns()
 {
+    syncOrder();
     for (int c = 0; c < m_cells->columnCount(); ++c)
         syncColumn(c);
     m_view->horizontalScrollBar()->setValue(m_grid->horizontalScrollBar()->value());
@@ -119,9 +124,23 @@ QString WasteFooter::text(int row, int column) const
     return m_cells->item(row, column)->text();
 }
 
+void WasteFooter::syncOrder()
+{
+    const QHeaderView *order = m_grid->horizontalHeader();
+    for (QTableView *strip : {m_view, m_frozen}) {
+        QHeaderView *h = strip->horizontalHeader();
+        for (int v = 0; v < order->count(); ++v) {
+            const int from = h->visualIndex(order->logicalIndex(v));
+            if (from != v)
+                h->moveSection(from, v);
+        }
+    }
+}
+
 void WasteFooter::syncColumn(int column)
 {
-    const bool hidden = m_grid->isColumnHidden(column);
+    // A column being hidden is resized to nothing before it counts as hidden.
+    const bool hidden = m_grid->isColumnHidden(column) || m_grid->columnWidth(column) == 0;
     m_view->setColumnHidden(column, hidden);
     m_frozen->setColumnHidden(column, hidden || column >= m_frozenCount);
     if (!hidden) {
@@ -132,8 +151,11 @@ void WasteFooter::syncColumn(int column)
 
 void WasteFooter::updateMargins()
 {
-    m_view->verticalHeader()->setFixedWidth(m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width()
-                                                                                  : 0);
+    // isHidden(), not isVisible(): the grid's page may be out of sight.
+    m_view->verticalHeader()->setFixedWidth(m_grid->verticalHeader()->isHidden() ? 0
+                                                                                 : m_grid->verticalHeader()->width());
+    // The strip lays its viewport out again only when told.
+    QMetaObject::invokeMethod(m_view, "updateGeometries");
     const bool gridScrolls = m_grid->verticalScrollBar()->maximum() > 0
                              && m_grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
     m_view->setVerticalScrollBarPolicy(gridScrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -159,6 +181,9 @@ bool WasteFooter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::Resize)
         updateFrozenGeometry();
+    if (watched == m_grid->verticalHeader()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateMargins();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -13,8 +13,8 @@ class WasteTotals;
 
 /// The six footer rows of totals under a waste grid: labels in the NAME
 /// column, the graph sums in the amount columns. The strip follows the
-/// grid's column widths, hidden columns, sideways scrolling and its fixed
-/// leading columns.
+/// grid's column widths, order, hidden columns, sideways scrolling and its
+/// fixed leading columns.
 class WasteFooter : public QWidget
 {
     Q_OBJECT
@@ -40,6 +40,8 @@ protected:
 
 private:
     void syncColumn(int column);
+    /// Takes over the order in which the grid shows its columns.
+    void syncOrder();
     void updateFrozenGeometry();
     void updateMargins();
 

@@ -12,11 +12,14 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace norva {
 
@@ -41,6 +44,32 @@ void setupGrid(QTableView *view)
     h->setDefaultSectionSize(kAmountWidth);
 }
 
+/// The main grid. Scrolling to a cell (moving the cursor, opening an
+/// editor) also keeps the cell clear of the fixed leading columns laid over
+/// the grid's left edge.
+class ClearOfFixedColumnsGrid : public QTableView
+{
+public:
+    ClearOfFixedColumnsGrid(std::function<int()> fixedCount, QWidget *parent)
+        : QTableView(parent), m_fixedCount(std::move(fixedCount))
+    {
+    }
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override
+    {
+        QTableView::scrollTo(index, hint);
+        if (!index.isValid() || index.column() < m_fixedCount() || isIndexHidden(index))
+            return;
+        const int covered = frozenWidth(this, m_fixedCount());
+        const int left = visualRect(index).left();
+        if (covered > 0 && left < covered)
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (covered - left));
+    }
+
+private:
+    std::function<int()> m_fixedCount;
+};
+
 bool isWasteTypeColumn(int column)
 {
     return column == int(WasteColumn::Name) || column == int(WasteColumn::Fkko);
@@ -61,7 +90,7 @@ WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOption
     m_groups->setLooseRow([this] { return m_model->pendingRow(); });
     m_groups->setSourceModel(m_model);
 
-    m_grid = new QTableView(this);
+    m_grid = new ClearOfFixedColumnsGrid([this] { return frozenCount(); }, this);
     m_grid->setObjectName(gridName);
     m_grid->setModel(m_groups);
     setupGrid(m_grid);
@@ -129,7 +158,35 @@ WasteTableView::WasteTableView(TDM &dm, const WorkContext &ctx, const GridOption
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
 
+    fitHeadings();
     applyOptions();
+}
+
+void WasteTableView::fitHeadings()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const QFontMetrics metrics = header->fontMetrics();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    int height = kHeaderHeight;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_grid->isColumnHidden(c))
+            continue;
+        const QString heading = m_model->headerData(c, Qt::Horizontal).toString();
+        // Wide enough for its longest word, tall enough for all its lines.
+        int longestWord = 0;
+        for (const QString &word : heading.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+        if (m_grid->columnWidth(c) < longestWord + margin)
+            m_grid->setColumnWidth(c, longestWord + margin);
+        const QRect room(0, 0, m_grid->columnWidth(c) - margin, 10000);
+        height = std::max(height, metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, heading).height()
+                                      + margin);
+    }
+    header->setFixedHeight(height);
+    m_frozen->horizontalHeader()->setFixedHeight(height);
+    for (int c = 0; c < frozenCount(); ++c)
+        m_frozen->setColumnWidth(c, m_grid->columnWidth(c));
+    updateFrozenGeometry();
 }
 
 int WasteTableView::gridRowOf(int row) const

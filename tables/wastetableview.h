@@ -75,6 +75,9 @@ public slots:
     void chooseWasteFor(const QModelIndex &index);
 
 protected:
+    /// Widens the columns to their headings' longest words and makes the
+    /// header tall enough for every heading to wrap in full.
+    void fitHeadings();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

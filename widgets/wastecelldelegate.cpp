@@ -1,5 +1,6 @@
 #include "widgets/wastecelldelegate.h"
 
+#include "widgets/plaintextfilter.h"
 #include "widgets/wastecolors.h"
 
 #include <QKeyEvent>
@@ -32,6 +33,9 @@ QWidget *WasteCellDelegate::createEditor(QWidget *parent, const QStyleOptionView
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (editor)
         editor->setProperty(kIndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
+    // A cell holds one line of plain text: tabs, line breaks and the like are refused.
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        refuseControlCharacters(line);
     return editor;
 }
 

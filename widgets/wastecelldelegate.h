@@ -7,7 +7,8 @@ class QTableView;
 
 namespace norva {
 
-/// Paints and edits the cells of a waste grid. An invalid cell in the grid's
+/// Paints and edits the cells of a waste grid. Its text editors refuse
+/// control characters, typed or pasted. An invalid cell in the grid's
 /// current row, other than the focused cell, is painted a lighter red while
 /// the grid has the input focus. A text that the grid's check refuses is
 /// never written: the editor stays open, marked, with the reason as its tool

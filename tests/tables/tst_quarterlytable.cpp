@@ -6,6 +6,7 @@
 #include "tables/quarterlytablemodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QTableView>
 #include <QtTest>
 
@@ -143,7 +144,8 @@ private slots:
         }
         QVERIFY(w.stored(id, QStringLiteral("GarbageOnStartPeriod")).isNull());
         QVERIFY(model.flags(model.index(0, graphCol(2))) & Qt::ItemIsEditable);
-        QVERIFY(!(model.flags(model.index(0, QuarterlyTableModel::ObjectNVColumn)) & Qt::ItemIsEditable));
+        // The object is picked from a list.
+        QVERIFY(model.flags(model.index(0, QuarterlyTableModel::ObjectNVColumn)) & Qt::ItemIsEditable);
     }
 
     void addingInsertsBeforeTheCurrentRowWithItsObject()
@@ -283,7 +285,11 @@ private slots:
         QuarterlyTable table(*w.dm, w.ctx, w.options);
         QCOMPARE(table.grid()->objectName(), QStringLiteral("DBGridEh2TPQuarters"));
         QCOMPARE(table.frozenCount(), 3); // through DANGERCLASS
-        QVERIFY(table.grid()->isColumnHidden(QuarterlyTableModel::ObjectNVColumn));
+        QVERIFY(table.grid()->isColumnHidden(QuarterlyTableModel::IdObjectNVColumn));
+        // The object's pick list stands right after the class.
+        QVERIFY(!table.grid()->isColumnHidden(QuarterlyTableModel::ObjectNVColumn));
+        QCOMPARE(table.grid()->horizontalHeader()->visualIndex(QuarterlyTableModel::ObjectNVColumn),
+                 int(WasteColumn::DangerClass) + 1);
         QVERIFY(!table.grid()->isColumnHidden(graphCol(1)));
     }
 };
