@@ -103,4 +103,35 @@ std::vector<WasteRow> ReportRepository::annualRows(int yearId)
     return rows;
 }
 
+ReportCheckFacts ReportRepository::checkFacts(int orgId, int yearId)
+{
+    ReportCheckFacts f;
+    f.undefinedDangerClass = hasUndefinedDangerClass(yearId);
+    f.impossibleAmounts = hasImpossibleAmounts(yearId);
+    f.org = organisation(orgId);
+    f.year = year(yearId);
+    f.rows = annualRows(yearId);
+    return f;
+}
+
+std::vector<ReportOrgKey> ReportRepository::organisations()
+{
+    std::vector<ReportOrgKey> orgs;
+    QSqlQuery q = m_db.exec(QStringLiteral("select \"_ID_ORG\", INN, KPP from Organizations order by \"_ID_ORG\""));
+    while (q.next())
+        orgs.push_back({q.value(0).toInt(), textOf(q.value(1)), textOf(q.value(2))});
+    return orgs;
+}
+
+std::vector<std::pair<int, int>> ReportRepository::years(int orgId)
+{
+    std::vector<std::pair<int, int>> list;
+    QSqlQuery q = m_db.exec(QStringLiteral("select \"_ID_YEAR\", \"YEAR\" from Years where ID_ORG = ? "
+                                           "order by \"YEAR\", \"_ID_YEAR\""),
+                            {orgId});
+    while (q.next())
+        list.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+    return list;
+}
+
 } // namespace norva

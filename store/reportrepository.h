@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/core/reportchecks.h"
 #include "report/core/reportpacket.h"
 
 #include <vector>
@@ -7,6 +8,14 @@
 namespace norva {
 
 class Database;
+
+/// An organisation of the register with its INN and KPP.
+struct ReportOrgKey
+{
+    int orgId = 0;
+    QString inn;
+    QString kpp;
+};
 
 /// What the report of one organisation and year reads from the work
 /// database. Every method throws DbError when the engine fails.
@@ -34,6 +43,15 @@ public:
 
     /// The year's annual rows, in database order.
     std::vector<WasteRow> annualRows(int yearId);
+
+    /// Everything the checks before a report read, afresh.
+    ReportCheckFacts checkFacts(int orgId, int yearId);
+
+    /// Every organisation, in the order of creation.
+    std::vector<ReportOrgKey> organisations();
+
+    /// The years of \a orgId, earliest first.
+    std::vector<std::pair<int, int>> years(int orgId);
 
 private:
     bool hasRows(const QString &sql, int yearId);

@@ -79,7 +79,7 @@ void writeFact(PacketWriter &w, const WasteRow &row)
     xml.writeEndElement();
 }
 
-void writeBody(PacketWriter &w, const ReportPacketInput &in)
+void writeBody(PacketWriter &w, const ReportPacketInput &in, const PacketProgress &progress)
 {
     const ReportOrganisation &org = in.org;
     const ReportYear &year = in.year;
@@ -153,8 +153,15 @@ void writeBody(PacketWriter &w, const ReportPacketInput &in)
     w.always(QStringLiteral("NEXP_BADDISPFASIL"), packetCount(in.burial.numberNotStd));
     w.always(QStringLiteral("SEXP_DISPFASIL"), packetArea(in.burial.area));
     w.always(QStringLiteral("RPT_OKATO"), orgOkato);
-    for (const WasteRow &row : in.facts)
+    const int total = int(in.facts.size());
+    if (progress)
+        progress(0, total);
+    int done = 0;
+    for (const WasteRow &row : in.facts) {
         writeFact(w, row);
+        if (progress)
+            progress(++done, total);
+    }
     xml.writeEndElement(); // RPT_2TP_WASTE
 
     xml.writeEndElement(); // ORG_INFO
@@ -172,7 +179,7 @@ QString findingsList(const QStringList &findings)
 
 } // namespace
 
-QByteArray reportPacketDocument(const ReportPacketInput &input)
+QByteArray reportPacketDocument(const ReportPacketInput &input, const PacketProgress &progress)
 {
     // QXmlStreamWriter's own declaration names the encoding "UTF-8"; the
     // packet's is written by hand and the elements follow on the next line.
@@ -181,7 +188,7 @@ QByteArray reportPacketDocument(const ReportPacketInput &input)
         QBuffer buffer(&body);
         buffer.open(QIODevice::WriteOnly);
         PacketWriter w(&buffer);
-        writeBody(w, input);
+        writeBody(w, input, progress);
         if (w.xml().hasError())
             throw PacketError(QStringLiteral("Данные отчета содержат символы, которые нельзя записать в XML."));
     }

@@ -11,6 +11,7 @@ set(_rules
   "store|common store orgs/core tables/core report/core"
   "widgets|common store widgets"
   "tables|common store widgets tables"
+  "report/batch|common store report/core report/batch"
   "report|common store widgets report"
   "orgs|common store widgets orgs report/core")
 
