@@ -49,7 +49,9 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     c.b_addWaste = m_ribbon->button(Command::AddAnnualWaste);
     c.b_delWaste = m_ribbon->button(Command::DeleteAnnualWaste);
     c.sRB_exportToExcel = m_ribbon->button(Command::ExportToExcel);
-    c.sRB_ImportFromXML = m_ribbon->button(Command::ImportFromXml);
+    // The import works without a current year: the year steps disable a stand-in, not the ribbon's button.
+    c.sRB_ImportFromXML = new QToolButton(this);
+    c.sRB_ImportFromXML->hide();
     c.burialNumber = m_ribbon->burialNumber();
     c.burialNumberNotStandard = m_ribbon->burialNumberNotStandard();
     c.burialArea = m_ribbon->burialArea();
@@ -94,12 +96,23 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     connect(m_backups, &BackupCommands::statusText, this, &TMF::setStatusText);
     m_reports = new ReportCommands(m_dm, m_context, *m_offices, this, this);
     m_reports->setObjectName(QStringLiteral("reportCommands"));
+    connect(m_reports, &ReportCommands::packetsImported, this, [this](const QList<int> &orgIds, const QList<int> &yearIds) {
+        // What the window shows of the current organisation and year is read again.
+        if (m_context.hasOrg() && orgIds.contains(m_context.orgId)) {
+            m_years->loadOrgYears();
+            if (m_context.hasYear() && yearIds.contains(m_context.yearId)) {
+                m_years->showYearInfo();
+                m_years->showYearOfficial();
+                m_years->showYearCodes();
+                m_annual->loadTable2TP();
+            }
+        }
+    });
     connectCommands();
 
     // Constructed state: only the shell's own commands are live.
     m_ribbon->setCommandEnabled(Command::UpdateProgram, false);
     m_ribbon->setCommandEnabled(Command::ExportToExcel, false);
-    m_ribbon->setCommandEnabled(Command::ImportFromXml, false);
     m_ribbon->setCommandVisible(Command::ImportFromNorvalink, false);
     m_ribbon->setCommandVisible(Command::BuildAnnualTableOnForm, false);
     m_ribbon->setCommandEnabled(Command::EditOrg, true);
@@ -166,6 +179,7 @@ void TMF::connectCommands()
         case Command::ClearAnnualTable: m_annual->clearTable(); break;
         case Command::ExportToXml: m_reports->sRB_exportToXMLClick(); break;
         case Command::OpenReportFolder: m_reports->sB_OpenExcelDirClick(); break;
+        case Command::ImportFromXml: m_reports->sRB_ImportFromXMLClick(); break;
         case Command::OpenPortal: m_shell->openPortal(); break;
         case Command::Settings: m_shell->settings(); break;
         case Command::About: m_shell->about(); break;
@@ -180,7 +194,6 @@ void TMF::connectCommands()
                 reopenDatabases();
             break;
         case Command::Exit: close(); break;
-        case Command::ImportFromXml:
         case Command::ImportFromNorvalink:
         case Command::ExportToExcel:
         case Command::UpdateProgram:
