@@ -194,8 +194,10 @@ private:
             o.regDate = date(text);
         else if (name == QLatin1String("KPP"))
             o.kpp = text.trimmed();
-        else if (name == QLatin1String("ADDJ_OKATO"))
-            o.okato = text.trimmed();
+        else if (name == QLatin1String("ADDJ_OKATO")) {
+            o.okato = okatoFromPacket(text);
+            m_orgOkatoSeen = true;
+        }
         else if (name == QLatin1String("ADDJ_INDEX"))
             o.index = text.trimmed();
         else if (name == QLatin1String("ADDR_JUR"))
@@ -234,7 +236,7 @@ private:
         else if (name == QLatin1String("PHONE"))
             y.compilerPhone = text;
         else if (name == QLatin1String("OKATO"))
-            y.okato = text.trimmed();
+            y.okato = okatoFromPacket(text);
         else if (name == QLatin1String("OFFICIAL"))
             y.compilerPost = text;
         else if (name == QLatin1String("FIO_OFFICIAL"))
@@ -247,8 +249,8 @@ private:
             m_p.burial.numberNotStd = number(name, text, line);
         else if (name == QLatin1String("SEXP_DISPFASIL"))
             m_p.burial.area = number(name, text, line);
-        else if (name == QLatin1String("RPT_OKATO") && m_p.org.okato.isEmpty())
-            m_p.org.okato = text.trimmed();
+        else if (name == QLatin1String("RPT_OKATO") && !m_orgOkatoSeen)
+            m_p.org.okato = okatoFromPacket(text);
     }
 
     void factElement(const QString &name, const QString &text, qint64 line)
@@ -294,6 +296,7 @@ private:
     QString m_reportShortName;
     QString m_reportInn;
     QString m_yearAddress;
+    bool m_orgOkatoSeen = false;
 };
 
 } // namespace
@@ -342,19 +345,33 @@ void splitJoinedAddress(const QString &joined, const ReportOrganisation &org, Re
     const int first = int(rest.indexOf(separator));
     if (first > 0) {
         bool digits = false;
-        rest.left(first).trimmed().toLongLong(&digits);
+        rest.left(first).toLongLong(&digits);
         if (digits) {
-            year.index = rest.left(first).trimmed();
+            year.index = rest.left(first);
             rest = rest.mid(first + separator.size());
         }
     }
+    // A joined address ends in ", " exactly when its street is empty.
+    if (rest.endsWith(separator)) {
+        year.address = rest.chopped(separator.size());
+        return;
+    }
     const int next = int(rest.indexOf(separator));
     if (next < 0) {
-        year.address = rest;
+        year.street = rest;
         return;
     }
     year.address = rest.left(next);
     year.street = rest.mid(next + separator.size());
+}
+
+QString okatoFromPacket(const QString &text)
+{
+    // The packet's form appends "000" to at most 8 characters: a shorter text lost nothing else.
+    QString okato = text.trimmed();
+    if (okato.size() < 11 && okato.endsWith(QLatin1String("000")))
+        okato.chop(3);
+    return okato;
 }
 
 int orgScaleFromCode(const QString &code)

@@ -58,10 +58,15 @@ int findOfficeByNameOrCode(const SupervisoryOfficeDirectory &offices, const QStr
                            const QString &code);
 
 /// The year's index, address and street from a joined address: the
-/// organisation's own parts when \a joined is made of them, otherwise a
-/// leading number as the index, the text up to the next ", " as the address
-/// and the rest as the street.
+/// organisation's own parts when \a joined is made of them; otherwise a
+/// leading number as the index, and of the rest: all of it as the address
+/// when it ends in ", " (no street), the text up to the next ", " as the
+/// address and the remainder as the street, or all of it as the street.
 void splitJoinedAddress(const QString &joined, const ReportOrganisation &org, ReportYear &year);
+
+/// An OKATO code from its packet form: a text shorter than 11 characters
+/// loses the "000" the packet appended ("000" gives the empty code).
+QString okatoFromPacket(const QString &text);
 
 /// Organisation size position (0–4) of a packet's ORG_SCALE code: "3"–"6"
 /// give 1–4, anything else 0.
