@@ -108,6 +108,7 @@ void ReportCommands::writeReportPacket()
             progress->setWindowModality(Qt::WindowModal);
             progress->setMinimumDuration(0);
             progress->setCancelButton(nullptr);
+            progress->show();
         }
         progress->setValue(done);
     };
