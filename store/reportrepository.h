@@ -24,14 +24,6 @@ class ReportRepository
 public:
     explicit ReportRepository(Database &work) : m_db(work) {}
 
-    /// True when an annual row of the year has no danger class (0).
-    bool hasUndefinedDangerClass(int yearId);
-
-    /// True when an annual row of the year imports more than it receives
-    /// (graph 4 above graph 3) or ends the period below zero (graph 15),
-    /// both rounded to three decimals.
-    bool hasImpossibleAmounts(int yearId);
-
     /// The organisation's requisites; empty ones when there is no such row.
     ReportOrganisation organisation(int orgId);
 
@@ -44,7 +36,11 @@ public:
     /// The year's annual rows, in database order.
     std::vector<WasteRow> annualRows(int yearId);
 
-    /// Everything the checks before a report read, afresh.
+    /// Everything the checks before a report read, afresh: whether an annual
+    /// row has no danger class (0), whether one imports more than it
+    /// receives (graph 4 above graph 3) or ends the period below zero (graph
+    /// 15), both rounded to three decimals by the engine; the requisites and
+    /// the rows.
     ReportCheckFacts checkFacts(int orgId, int yearId);
 
     /// Every organisation, in the order of creation.
@@ -54,8 +50,6 @@ public:
     std::vector<std::pair<int, int>> years(int orgId);
 
 private:
-    bool hasRows(const QString &sql, int yearId);
-
     Database &m_db;
 };
 

@@ -62,15 +62,15 @@ void writePacketFile(const QString &path, const QByteArray &document)
 
 PacketWriteOutcome writeReportPacketFile(Database &work, const SupervisoryOfficeDirectory &offices, int orgId,
                                          int yearId, const QString &reportsRoot, const QDateTime &moment,
-                                         const PacketProgress &progress)
+                                         const PacketProgress &progress, const ReportCheckFacts *checked)
 {
     PacketWriteOutcome outcome;
     ReportPacketInput in;
     in.moment = moment;
     try {
         ReportRepository report(work);
-        in.org = report.organisation(orgId);
-        in.year = report.year(yearId);
+        in.org = checked ? checked->org : report.organisation(orgId);
+        in.year = checked ? checked->year : report.year(yearId);
         const int year = in.year.year.toInt();
         const QFileInfo rootInfo(QDir::cleanPath(QDir(reportsRoot).absolutePath()));
         const QString root = rootInfo.absoluteFilePath();
@@ -90,7 +90,7 @@ PacketWriteOutcome writeReportPacketFile(Database &work, const SupervisoryOffice
         in.office = offices.at(office);
 
         in.burial = report.burialFigures(yearId);
-        in.facts = report.annualRows(yearId);
+        in.facts = checked ? checked->rows : report.annualRows(yearId);
         outcome.rows = int(in.facts.size());
         writePacketFile(outcome.path, reportPacketDocument(in, progress));
     } catch (const PacketFileError &e) {

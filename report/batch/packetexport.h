@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/core/reportchecks.h"
 #include "report/core/reportpacket.h"
 
 #include <QDateTime>
@@ -28,10 +29,13 @@ struct PacketWriteOutcome
 /// Writes the packet of \a orgId and \a yearId at \a moment into
 /// "<reportsRoot>/<INN-KPP>/<year>/<file name>", creating the three folders
 /// level by level (the parent of \a reportsRoot must exist). The window
-/// command and the command line both write through here. Never throws.
+/// command and the command line both write through here. The requisites and
+/// rows are read afresh, or taken from \a checked when the checks just read
+/// them. Never throws.
 PacketWriteOutcome writeReportPacketFile(Database &work, const SupervisoryOfficeDirectory &offices, int orgId,
                                          int yearId, const QString &reportsRoot, const QDateTime &moment,
-                                         const PacketProgress &progress = {});
+                                         const PacketProgress &progress = {},
+                                         const ReportCheckFacts *checked = nullptr);
 
 extern const QString kPacketFailed;   ///< "Возникли ошибки при формировании отчета."
 extern const QString kOfficeUnknown;  ///< "Не удалось определить код управления РПН."

@@ -202,7 +202,8 @@ private:
         QJsonArray reports;
         int status = kExitDone;
         for (const Target &t : targets) {
-            const ReportCheckOutcome outcome = checkReport(report.checkFacts(t.orgId, t.yearId));
+            const ReportCheckFacts facts = report.checkFacts(t.orgId, t.yearId);
+            const ReportCheckOutcome outcome = checkReport(facts);
             const ReportState state = outcome.state();
             QJsonObject r = header(t);
             r[QStringLiteral("state")] = stateName(state);
@@ -220,7 +221,7 @@ private:
             } else {
                 const QDateTime moment = m_o.at ? *m_o.at : QDateTime::currentDateTime();
                 const PacketWriteOutcome w =
-                    writeReportPacketFile(m_dm.ConnectionData, offices, t.orgId, t.yearId, root, moment);
+                    writeReportPacketFile(m_dm.ConnectionData, offices, t.orgId, t.yearId, root, moment, {}, &facts);
                 texts = outcome.warningTexts();
                 switch (w.status) {
                 case PacketWriteOutcome::Status::Written:

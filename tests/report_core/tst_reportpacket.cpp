@@ -1,5 +1,6 @@
 // The report packet against golden files, and the requisite checks before it.
 #include "report/core/packetreader.h"
+#include "report/core/packetvalues.h"
 #include "report/core/reportchecks.h"
 #include "report/core/reportpacket.h"
 #include "report/core/supervisoryoffice.h"
@@ -338,6 +339,32 @@ private slots:
         // An OKVED element without codes comes back as no OKVED at all.
         expected.replace("            <OKVED/>\n", "").replace("        <OKVED/>\n", "");
         QCOMPARE(QString::fromUtf8(buildReportPacket(in)), QString::fromUtf8(expected));
+    }
+
+    void factTextsAreLaidOutAsTheStreamWriterLaysOutText()
+    {
+        // Every character a fact can carry after the code page, once in a
+        // fact and once in FNAME (written by the stream writer): same bytes.
+        QString all;
+        for (char32_t c = 0x20; c < 0x2200; ++c) {
+            if (cp1251CanHold(c) && QChar(char16_t(c)).category() != QChar::Other_Control)
+                all += QChar(char16_t(c));
+        }
+        ReportPacketInput in = fullCase();
+        in.org.name = all;
+        in.facts = {fact(all, all, 1, {{2, 1.5}})};
+        const QList<QByteArray> lines = reportPacketDocument(in).split('\n');
+        auto inner = [&lines](const QByteArray &open) {
+            for (const QByteArray &line : lines) {
+                if (line.trimmed().startsWith(open))
+                    return line.trimmed().mid(open.size());
+            }
+            return QByteArray();
+        };
+        QByteArray written = inner("<FNAME>");
+        QVERIFY(written.contains("&quot;") && written.contains("&amp;") && written.contains("'"));
+        QCOMPARE(inner("<NONE_FKKO_NAME>").replace("</NONE_FKKO_NAME>", ""), written.replace("</FNAME>", ""));
+        QVERIFY(lines.contains("                <TP2_FORMING>1.500000</TP2_FORMING>"));
     }
 
     void checkOutcome_data()
