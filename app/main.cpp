@@ -1,5 +1,7 @@
+#include "app/commandline.h"
 #include "app/program.h"
 #include "app/qtmessenger.h"
+#include "report/batch/reportbatch.h"
 #include "store/database.h"
 
 #include <QLibraryInfo>
@@ -9,6 +11,10 @@
 int main(int argc, char **argv)
 {
     norva::prepareEmbeddedEngine();
+    // Decided before any QApplication exists: the command line needs no display.
+    if (norva::isReportCommandLine(norva::programArguments(argc, argv)))
+        return norva::runCommandLine(argc, argv);
+
     norva::Application app(argc, argv);
 
     // Qt's own buttons and dialogs in Russian.

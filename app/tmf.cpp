@@ -50,7 +50,6 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     c.b_addWaste = m_ribbon->button(Command::AddAnnualWaste);
     c.b_delWaste = m_ribbon->button(Command::DeleteAnnualWaste);
     c.sRB_exportToExcel = m_ribbon->button(Command::ExportToExcel);
-    c.sRB_ImportFromXML = m_ribbon->button(Command::ImportFromXml);
     c.printForm = m_ribbon->button(Command::PrintForm);
     c.burialNumber = m_ribbon->burialNumber();
     c.burialNumberNotStandard = m_ribbon->burialNumberNotStandard();
@@ -99,13 +98,24 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     m_paper = new PaperCommands(m_dm, m_context, *m_offices, *m_reports, this, this);
     m_paper->setObjectName(QStringLiteral("paperCommands"));
     connect(m_paper, &PaperCommands::statusText, this, &TMF::setStatusText);
+    connect(m_reports, &ReportCommands::packetsImported, this, [this](const QList<int> &orgIds, const QList<int> &yearIds) {
+        // What the window shows of the current organisation and year is read again.
+        if (m_context.hasOrg() && orgIds.contains(m_context.orgId)) {
+            m_years->loadOrgYears();
+            if (m_context.hasYear() && yearIds.contains(m_context.yearId)) {
+                m_years->showYearInfo();
+                m_years->showYearOfficial();
+                m_years->showYearCodes();
+                m_annual->loadTable2TP();
+            }
+        }
+    });
     connectCommands();
 
     // Constructed state: only the shell's own commands are live.
     m_ribbon->setCommandEnabled(Command::UpdateProgram, false);
     m_ribbon->setCommandEnabled(Command::ExportToExcel, false);
     m_ribbon->setCommandEnabled(Command::PrintForm, false);
-    m_ribbon->setCommandEnabled(Command::ImportFromXml, false);
     m_ribbon->setCommandVisible(Command::ImportFromNorvalink, false);
     m_ribbon->setCommandVisible(Command::BuildAnnualTableOnForm, false);
     m_ribbon->setCommandEnabled(Command::EditOrg, true);
@@ -175,6 +185,7 @@ void TMF::connectCommands()
         case Command::ExportToExcel: m_paper->sRB_exportToExcelClick(); break;
         case Command::PrintForm: m_paper->printForm(); break;
         case Command::OpenReportFolder: m_reports->sB_OpenExcelDirClick(); break;
+        case Command::ImportFromXml: m_reports->sRB_ImportFromXMLClick(); break;
         case Command::OpenPortal: m_shell->openPortal(); break;
         case Command::Settings: m_shell->settings(); break;
         case Command::About: m_shell->about(); break;
@@ -189,7 +200,6 @@ void TMF::connectCommands()
                 reopenDatabases();
             break;
         case Command::Exit: close(); break;
-        case Command::ImportFromXml:
         case Command::ImportFromNorvalink:
         case Command::UpdateProgram:
             break; // shown disabled or hidden: no function behind them

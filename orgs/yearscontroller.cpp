@@ -214,7 +214,6 @@ void YearsController::setCurrentYear()
     m_ui.sRB_exportToExcel->setEnabled(true);
     if (m_ui.printForm)
         m_ui.printForm->setEnabled(true);
-    m_ui.sRB_ImportFromXML->setEnabled(false);
 }
 
 // ---- Year commands --------------------------------------------------------

@@ -33,7 +33,6 @@ struct YearsControls
     QToolButton *b_addWaste = nullptr;
     QToolButton *b_delWaste = nullptr;
     QToolButton *sRB_exportToExcel = nullptr;
-    QToolButton *sRB_ImportFromXML = nullptr;
     QToolButton *printForm = nullptr; ///< "Печать / PDF"
     QDoubleSpinBox *burialNumber = nullptr;
     QDoubleSpinBox *burialNumberNotStandard = nullptr;

@@ -2,30 +2,29 @@
 
 #include "common/contextchecks.h"
 #include "common/messages.h"
+#include "report/batch/packetexport.h"
+#include "report/batch/packetimporter.h"
 #include "report/core/packetvalues.h"
-#include "report/core/reportfile.h"
-#include "report/core/reportpacket.h"
+#include "report/core/reportchecks.h"
 #include "report/core/supervisoryoffice.h"
 #include "store/reportrepository.h"
 #include "store/tdm.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QProgressDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
 
-#include <filesystem>
-#include <stdexcept>
-#include <system_error>
+#include <memory>
 
 namespace norva {
 
 namespace {
 
-const QString kPacketFailed = QStringLiteral("Возникли ошибки при формировании отчета.");
-const QString kOfficeUnknown = QStringLiteral("Не удалось определить код управления РПН.");
 const QString kPacketWritten = QStringLiteral(
     "XML отчет успешно сформирован. Открыть папку с отчетом?\n\nИмя файла XML отчета содержит дату и время "
     "формирования отчета с точностью до секунды. В связи с этим, повторно сформированный отчет НЕ ЗАМЕНЯЕТ "
@@ -34,13 +33,6 @@ const QString kPacketWritten = QStringLiteral(
 const QString kReportFolderMissing =
     QStringLiteral("Папка с отчетами за этот год еще не создана: XML отчет за год не формировался.");
 const QString kReportFolderNotOpened = QStringLiteral("Не удалось открыть папку с отчетами.");
-const QString kUndefinedClass = QStringLiteral(
-    "В таблице присутствуют вещества с неопределенным классом опасности (0). Укажите класс опасности для этих "
-    "веществ (в графе «Г» ячейки выделены красным цветом).\n\nПродолжить формирование отчета?");
-const QString kImpossibleAmounts = QStringLiteral(
-    "В таблице присутствуют вещества с недопустимым значением в 3(4) и 15 графах (выделены красным цветом). "
-    "Формирование отчета невозможно.");
-
 /// Paired trace markers of a routine in the data module's log.
 class Trace
 {
@@ -53,50 +45,17 @@ private:
     QString m_name;
 };
 
-/// The packet could not be written; the text says what and why.
-class PacketFileError : public std::runtime_error
-{
-public:
-    explicit PacketFileError(const QString &what) : std::runtime_error(what.toStdString()), m_what(what) {}
-    QString text() const { return m_what; }
-
-private:
-    QString m_what;
-};
-
-/// Creates the folders \a levels below \a base one by one; returns the last.
-QString makeFolders(const QString &base, const QStringList &levels)
-{
-    QString path = base;
-    for (const QString &level : levels) {
-        path += QLatin1Char('/') + level;
-        std::error_code error;
-        std::filesystem::create_directory(QFile::encodeName(path).toStdString(), error);
-        if (!error && !QFileInfo(path).isDir())
-            error = std::make_error_code(std::errc::not_a_directory);
-        if (error)
-            throw PacketFileError(QStringLiteral("Не удалось создать папку «%1».\n%2")
-                                      .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(error.message().c_str())));
-    }
-    return path;
-}
-
-/// Writes the packet file whole: the byte order mark, then \a document.
-void writePacketFile(const QString &path, const QByteArray &document)
-{
-    const QString reason = writeWholeFile(path, packetByteOrderMark() + document);
-    if (!reason.isEmpty())
-        throw PacketFileError(
-            QStringLiteral("Не удалось записать файл «%1».\n%2").arg(QDir::toNativeSeparators(path), reason));
-}
-
 } // namespace
 
 ReportCommands::ReportCommands(TDM &dm, WorkContext &context, const SupervisoryOfficeDirectory &offices,
                                QWidget *owner, QObject *parent)
     : QObject(parent), m_dm(dm), m_context(context), m_offices(offices), m_owner(owner),
       m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
-      m_clock([] { return QDateTime::currentDateTime(); })
+      m_clock([] { return QDateTime::currentDateTime(); }),
+      m_chooseFiles([](QWidget *owner) {
+          return QFileDialog::getOpenFileNames(owner, QStringLiteral("Импортировать из XML"), QString(),
+                                               QStringLiteral("XML отчеты (*.xml);;Все файлы (*)"));
+      })
 {
 }
 
@@ -111,30 +70,24 @@ bool ReportCommands::checkReportData()
     Trace trace(m_dm.log, QStringLiteral("checkReportData"));
     if (!requireYear(m_context, m_owner))
         return false;
-    ReportRepository report(m_dm.ConnectionData);
-    const int yearId = m_context.yearId;
-
-    if (report.hasUndefinedDangerClass(yearId)) {
-        const Message question{kCaptionMessage, MsgIcon::Warning, MsgButtons::OkCancel, kUndefinedClass, {}};
+    const ReportCheckOutcome outcome =
+        checkReport(ReportRepository(m_dm.ConnectionData).checkFacts(m_context.orgId, m_context.yearId));
+    if (outcome.undefinedDangerClass) {
+        const Message question{kCaptionMessage, MsgIcon::Warning, MsgButtons::OkCancel, kUndefinedClassQuestion, {}};
         if (messenger().show(question, m_owner) != MsgAnswer::Ok)
             return false;
     }
-    if (report.hasImpossibleAmounts(yearId)) {
+    if (outcome.impossibleAmounts) {
         showError(kImpossibleAmounts, m_owner);
         return false;
     }
-
-    const ReportOrganisation org = report.organisation(m_context.orgId);
-    const ReportYear year = report.year(yearId);
-    const QStringList required = requiredFindings(org, year) + controlCharacterFindings(org, year, report.annualRows(yearId));
-    if (!required.isEmpty()) {
-        showError(requiredFindingsMessage(required), m_owner);
+    if (!outcome.required.isEmpty()) {
+        showError(requiredFindingsMessage(outcome.required), m_owner);
         return false;
     }
-    const QStringList desirable = desirableFindings(year);
-    if (!desirable.isEmpty()) {
+    if (!outcome.desirable.isEmpty()) {
         const Message question{kCaptionMessage, MsgIcon::Warning, MsgButtons::OkCancel,
-                               desirableFindingsQuestion(desirable), {}};
+                               desirableFindingsQuestion(outcome.desirable), {}};
         if (messenger().show(question, m_owner) != MsgAnswer::Ok)
             return false;
     }
@@ -144,45 +97,37 @@ bool ReportCommands::checkReportData()
 void ReportCommands::writeReportPacket()
 {
     Trace trace(m_dm.log, QStringLiteral("writeReportPacket"));
-    ReportPacketInput in;
-    in.moment = m_clock();
-    try {
-        ReportRepository report(m_dm.ConnectionData);
-        const int yearId = m_context.yearId;
-        in.org = report.organisation(m_context.orgId);
-        in.year = report.year(yearId);
-        const int year = in.year.year.toInt();
-        const QString root = m_dm.appDir() + QLatin1Char('/') + reportsFolderName();
-        const QStringList levels{innKppFolderName(in.org.inn, in.org.kpp), QString::number(year)};
-        const QString filePath = root + QLatin1Char('/') + levels.join(QLatin1Char('/')) + QLatin1Char('/')
-            + reportFileName(in.year.okato, in.org.sname, year, in.moment);
-        if (!liesInside(filePath, root))
-            throw PacketFileError(QStringLiteral("Путь к файлу отчета «%1» выходит за пределы папки «%2».")
-                                      .arg(QDir::toNativeSeparators(filePath), QDir::toNativeSeparators(root)));
-        makeFolders(m_dm.appDir(), QStringList{reportsFolderName()} + levels);
-
-        const int office = m_offices.findByShortName(in.year.office);
-        if (office < 0) {
-            showError(kOfficeUnknown, m_owner);
+    std::unique_ptr<QProgressDialog> progress;
+    const auto showProgress = [this, &progress](int done, int total) {
+        if (total < kLargePacketRows)
             return;
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(QStringLiteral("Формирование XML отчета…"), QString(), 0,
+                                                         total, m_owner);
+            progress->setWindowTitle(kCaptionMessage);
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(0);
+            progress->setCancelButton(nullptr);
+            progress->show();
         }
-        in.office = m_offices.at(office);
-
-        in.burial = report.burialFigures(yearId);
-        in.facts = report.annualRows(yearId);
-        writePacketFile(filePath, reportPacketDocument(in));
-    } catch (const PacketFileError &e) {
-        showError(kPacketFailed + QStringLiteral("\n\n") + e.text(), m_owner);
+        progress->setValue(done);
+    };
+    const PacketWriteOutcome written =
+        writeReportPacketFile(m_dm.ConnectionData, m_offices, m_context.orgId, m_context.yearId,
+                              m_dm.appDir() + QLatin1Char('/') + reportsFolderName(), m_clock(), showProgress);
+    progress.reset();
+    switch (written.status) {
+    case PacketWriteOutcome::Status::OfficeUnknown:
+        showError(kOfficeUnknown, m_owner);
         return;
-    } catch (const PacketError &e) {
-        showError(kPacketFailed + QStringLiteral("\n\n") + e.reason(), m_owner);
+    case PacketWriteOutcome::Status::Failed:
+        showError(written.reason.isEmpty() ? kPacketFailed : kPacketFailed + QStringLiteral("\n\n") + written.reason,
+                  m_owner);
         return;
-    } catch (const std::exception &) {
-        showError(kPacketFailed, m_owner);
-        return;
+    case PacketWriteOutcome::Status::Written:
+        break;
     }
-
-    if (!in.office.isActive())
+    if (written.officeInactive)
         messenger().show({kCaptionAttention, MsgIcon::Warning, MsgButtons::Ok, kOfficeInactiveWarning, {}}, m_owner);
     if (confirm(kPacketWritten, m_owner))
         sB_OpenExcelDirClick();
@@ -207,6 +152,51 @@ void ReportCommands::sB_OpenExcelDirClick()
     }
     if (!m_openUrl(QUrl::fromLocalFile(QDir(path).absolutePath())))
         showError(kReportFolderNotOpened, m_owner, QDir::toNativeSeparators(QDir(path).absolutePath()));
+}
+
+void ReportCommands::sRB_ImportFromXMLClick()
+{
+    const QStringList files = m_chooseFiles(m_owner);
+    if (files.isEmpty())
+        return;
+    PacketImporter importer(m_dm.ConnectionData, m_offices);
+    QStringList notes;
+    QList<int> orgIds;
+    QList<int> yearIds;
+    int imported = 0;
+    for (const QString &file : files) {
+        const PreparedPacket prepared = importer.prepare(file);
+        bool replace = false;
+        if (prepared.readable && prepared.place.annualRows > 0) {
+            const ReadPacket &p = prepared.packet;
+            replace = confirm(QStringLiteral("Годовая таблица за %1 год организации с ИНН %2 (КПП %3) уже заполнена "
+                                             "(строк: %4).\n\nЗаменить ее данными из файла «%5»?")
+                                  .arg(p.yearNumber())
+                                  .arg(p.org.inn, p.org.kpp.isEmpty() ? QStringLiteral("не указан") : p.org.kpp)
+                                  .arg(prepared.place.annualRows)
+                                  .arg(QDir::toNativeSeparators(file)),
+                              m_owner);
+        }
+        const PacketFileResult r = importer.import(prepared, replace);
+        if (!r.imported) {
+            notes << r.error;
+            continue;
+        }
+        ++imported;
+        orgIds << r.result.orgId;
+        yearIds << r.result.yearId;
+        if (!r.warning.isEmpty())
+            notes << QStringLiteral("Файл «%1»: %2").arg(QDir::toNativeSeparators(file), r.warning);
+    }
+    if (imported > 0)
+        emit packetsImported(orgIds, yearIds);
+    QString text = QStringLiteral("Загружено файлов: %1 из %2.").arg(imported).arg(files.size());
+    if (!notes.isEmpty())
+        text += QStringLiteral("\n\n") + notes.join(QStringLiteral("\n\n"));
+    const bool allIn = imported == files.size();
+    messenger().show({allIn ? kCaptionMessage : kCaptionAttention, allIn ? MsgIcon::Information : MsgIcon::Warning,
+                      MsgButtons::Ok, text, {}},
+                     m_owner);
 }
 
 } // namespace norva

@@ -3,7 +3,9 @@
 #include "common/workcontext.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
 class QUrl;
@@ -24,6 +26,11 @@ public:
     using UrlOpener = std::function<bool(const QUrl &)>;
     /// The moment of generation (the current date and time by default).
     using Clock = std::function<QDateTime()>;
+    /// Asks for the packet files to import (a file dialog by default); none: cancelled.
+    using FileChooser = std::function<QStringList(QWidget *owner)>;
+
+    /// Packets with at least this many rows are written under a progress dialog.
+    static constexpr int kLargePacketRows = 500;
 
     /// \a owner is the window over which messages appear.
     ReportCommands(TDM &dm, WorkContext &context, const SupervisoryOfficeDirectory &offices,
@@ -33,6 +40,8 @@ public:
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
     /// Replaces the clock.
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    /// Replaces the file dialog of the import.
+    void setFileChooser(FileChooser chooser) { m_chooseFiles = std::move(chooser); }
 
     /// "Сформировать отчет в XML": the checks, then the packet.
     void sRB_exportToXMLClick();
@@ -49,6 +58,15 @@ public:
     /// level of it exists; never creates one.
     void sB_OpenExcelDirClick();
 
+    /// "Импортировать из XML": reads the chosen packets into the work
+    /// database, each as one transaction; a filled annual table is replaced
+    /// only after the user confirms. Ends with a message listing the result.
+    void sRB_ImportFromXMLClick();
+
+signals:
+    /// Packets went in: the organisations and years they touched.
+    void packetsImported(const QList<int> &orgIds, const QList<int> &yearIds);
+
 private:
     TDM &m_dm;
     WorkContext &m_context;
@@ -56,6 +74,7 @@ private:
     QWidget *m_owner;
     UrlOpener m_openUrl;
     Clock m_clock;
+    FileChooser m_chooseFiles;
 };
 
 } // namespace norva

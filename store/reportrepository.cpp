@@ -18,24 +18,6 @@ std::optional<double> optionalDouble(const QVariant &v)
 
 } // namespace
 
-bool ReportRepository::hasRows(const QString &sql, int yearId)
-{
-    QSqlQuery q = m_db.exec(sql, {yearId});
-    return q.next();
-}
-
-bool ReportRepository::hasUndefinedDangerClass(int yearId)
-{
-    return hasRows(QStringLiteral("select * from \"2TP\" where ID_Year=? AND DangerClass = 0"), yearId);
-}
-
-bool ReportRepository::hasImpossibleAmounts(int yearId)
-{
-    return hasRows(QStringLiteral("select * from \"2TP\" where ID_Year=? AND (round(GARBAGEFROMOTHERORGTOTAL,3) < "
-                                  "round(GARBAGEFROMOTHERORGIMPORT,3) OR round(GARBAGEONENDPERIOD,3) < 0)"),
-                   yearId);
-}
-
 ReportOrganisation ReportRepository::organisation(int orgId)
 {
     QSqlQuery q = m_db.exec(QStringLiteral("select * from Organizations where \"_ID_ORG\"=?"), {orgId});
@@ -101,6 +83,45 @@ std::vector<WasteRow> ReportRepository::annualRows(int yearId)
     while (q.next())
         rows.push_back(wasteRowFromRecord(q.record()));
     return rows;
+}
+
+ReportCheckFacts ReportRepository::checkFacts(int orgId, int yearId)
+{
+    ReportCheckFacts f;
+    // Both questions in one pass over the year's rows; a NULL amount or class makes no row count.
+    QSqlQuery q = m_db.exec(QStringLiteral(
+        "select count(case when DangerClass = 0 then 1 end), "
+        "count(case when round(GARBAGEFROMOTHERORGTOTAL,3) < round(GARBAGEFROMOTHERORGIMPORT,3) "
+        "OR round(GARBAGEONENDPERIOD,3) < 0 then 1 end) from \"2TP\" where ID_Year=?"),
+        {yearId});
+    if (q.next()) {
+        f.undefinedDangerClass = q.value(0).toInt() > 0;
+        f.impossibleAmounts = q.value(1).toInt() > 0;
+    }
+    f.org = organisation(orgId);
+    f.year = year(yearId);
+    f.rows = annualRows(yearId);
+    return f;
+}
+
+std::vector<ReportOrgKey> ReportRepository::organisations()
+{
+    std::vector<ReportOrgKey> orgs;
+    QSqlQuery q = m_db.exec(QStringLiteral("select \"_ID_ORG\", INN, KPP from Organizations order by \"_ID_ORG\""));
+    while (q.next())
+        orgs.push_back({q.value(0).toInt(), textOf(q.value(1)), textOf(q.value(2))});
+    return orgs;
+}
+
+std::vector<std::pair<int, int>> ReportRepository::years(int orgId)
+{
+    std::vector<std::pair<int, int>> list;
+    QSqlQuery q = m_db.exec(QStringLiteral("select \"_ID_YEAR\", \"YEAR\" from Years where ID_ORG = ? "
+                                           "order by \"YEAR\", \"_ID_YEAR\""),
+                            {orgId});
+    while (q.next())
+        list.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+    return list;
 }
 
 } // namespace norva

@@ -16,7 +16,10 @@ const QString kFindingsHeading = QStringLiteral("Обнаружены следу
 class PacketWriter
 {
 public:
-    explicit PacketWriter(QIODevice *device) : m_xml(device) { m_xml.setAutoFormatting(true); }
+    explicit PacketWriter(QIODevice *device) : m_device(device), m_xml(device) { m_xml.setAutoFormatting(true); }
+
+    /// Writes \a text as it is between the writer's elements.
+    void raw(const QString &text) { m_device->write(text.toUtf8()); }
 
     QXmlStreamWriter &xml() { return m_xml; }
 
@@ -56,6 +59,7 @@ private:
             throw PacketError(QStringLiteral("Значение %1 содержит управляющие символы.").arg(name));
     }
 
+    QIODevice *m_device;
     QXmlStreamWriter m_xml;
 };
 
@@ -66,20 +70,56 @@ const char *const kFactAmountElements[kGraphCount] = {
     "TP2_TR_DISP",        "TP2_RAZM",      "TP2_RAZM_STOR", "TP2_RAZM_DISP",   "TP2_ACCUM_WASTE",
 };
 
-void writeFact(PacketWriter &w, const WasteRow &row)
+/// Appends \a text with the characters markup reserves escaped, as the
+/// stream writer escapes element text.
+void appendEscaped(QString &out, const QString &text)
 {
-    QXmlStreamWriter &xml = w.xml();
-    xml.writeStartElement(QStringLiteral("RPT_2TP_WASTE_FACT"));
-    w.ifNotEmpty(QStringLiteral("NONE_FKKO_NAME"), throughCp1251(row.name.value_or(QString())));
-    w.ifNotEmpty(QStringLiteral("WST_CODE"), throughCp1251(row.fkko.value_or(QString())));
-    if (row.dangerClass)
-        w.always(QStringLiteral("WSTYPE"), QString::number(*row.dangerClass));
-    for (int graph = 1; graph <= kGraphCount; ++graph)
-        w.always(QLatin1String(kFactAmountElements[graph - 1]), packetAmount(row.graph(graph)));
-    xml.writeEndElement();
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '&': out += QLatin1String("&amp;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        default: out += c;
+        }
+    }
 }
 
-void writeBody(PacketWriter &w, const ReportPacketInput &in)
+void appendElement(QString &out, const char *name, const QString &value)
+{
+    out += QLatin1String("\n                <");
+    out += QLatin1String(name);
+    out += QLatin1Char('>');
+    appendEscaped(out, value);
+    out += QLatin1String("</");
+    out += QLatin1String(name);
+    out += QLatin1Char('>');
+}
+
+/// The fact elements of \a row as the stream writer would lay them out at
+/// their depth (the bulk of a packet, so written without it).
+void appendFact(QString &out, const WasteRow &row)
+{
+    const QString name = throughCp1251(row.name.value_or(QString()));
+    const QString fkko = throughCp1251(row.fkko.value_or(QString()));
+    // The code page keeps no character XML cannot carry, only control characters to refuse.
+    if (containsControlCharacters(name))
+        throw PacketError(QStringLiteral("Значение NONE_FKKO_NAME содержит управляющие символы."));
+    if (containsControlCharacters(fkko))
+        throw PacketError(QStringLiteral("Значение WST_CODE содержит управляющие символы."));
+    out += QLatin1String("\n            <RPT_2TP_WASTE_FACT>");
+    if (!name.isEmpty())
+        appendElement(out, "NONE_FKKO_NAME", name);
+    if (!fkko.isEmpty())
+        appendElement(out, "WST_CODE", fkko);
+    if (row.dangerClass)
+        appendElement(out, "WSTYPE", QString::number(*row.dangerClass));
+    for (int graph = 1; graph <= kGraphCount; ++graph)
+        appendElement(out, kFactAmountElements[graph - 1], packetAmount(row.graph(graph)));
+    out += QLatin1String("\n            </RPT_2TP_WASTE_FACT>");
+}
+
+void writeBody(PacketWriter &w, const ReportPacketInput &in, const PacketProgress &progress)
 {
     const ReportOrganisation &org = in.org;
     const ReportYear &year = in.year;
@@ -153,8 +193,18 @@ void writeBody(PacketWriter &w, const ReportPacketInput &in)
     w.always(QStringLiteral("NEXP_BADDISPFASIL"), packetCount(in.burial.numberNotStd));
     w.always(QStringLiteral("SEXP_DISPFASIL"), packetArea(in.burial.area));
     w.always(QStringLiteral("RPT_OKATO"), orgOkato);
-    for (const WasteRow &row : in.facts)
-        writeFact(w, row);
+    const int total = int(in.facts.size());
+    if (progress)
+        progress(0, total);
+    int done = 0;
+    QString facts;
+    for (const WasteRow &row : in.facts) {
+        facts.clear();
+        appendFact(facts, row);
+        w.raw(facts);
+        if (progress)
+            progress(++done, total);
+    }
     xml.writeEndElement(); // RPT_2TP_WASTE
 
     xml.writeEndElement(); // ORG_INFO
@@ -172,7 +222,7 @@ QString findingsList(const QStringList &findings)
 
 } // namespace
 
-QByteArray reportPacketDocument(const ReportPacketInput &input)
+QByteArray reportPacketDocument(const ReportPacketInput &input, const PacketProgress &progress)
 {
     // QXmlStreamWriter's own declaration names the encoding "UTF-8"; the
     // packet's is written by hand and the elements follow on the next line.
@@ -181,7 +231,7 @@ QByteArray reportPacketDocument(const ReportPacketInput &input)
         QBuffer buffer(&body);
         buffer.open(QIODevice::WriteOnly);
         PacketWriter w(&buffer);
-        writeBody(w, input);
+        writeBody(w, input, progress);
         if (w.xml().hasError())
             throw PacketError(QStringLiteral("Данные отчета содержат символы, которые нельзя записать в XML."));
     }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -84,11 +85,15 @@ private:
     QString m_reason;
 };
 
+/// Told how many fact rows of how many are in the document so far: once with
+/// 0 before the first row, then after each row.
+using PacketProgress = std::function<void(int done, int total)>;
+
 /// The packet document without the byte order mark: UTF-8, declaration
 /// `<?xml version="1.0" encoding="utf-8"?>`, one element per line, indented.
 /// Nothing is dropped silently: throws PacketError when a value cannot be
 /// written as it is.
-QByteArray reportPacketDocument(const ReportPacketInput &input);
+QByteArray reportPacketDocument(const ReportPacketInput &input, const PacketProgress &progress = {});
 
 /// The packet file's bytes: EF BB BF followed by reportPacketDocument().
 QByteArray buildReportPacket(const ReportPacketInput &input);

@@ -12,6 +12,7 @@ set(_rules
   "widgets|common store widgets"
   "tables|common store widgets tables"
   "report/paper|common report/core tables/core orgs/core report/paper"
+  "report/batch|common store report/core report/batch"
   "report|common store widgets report"
   "orgs|common store widgets orgs report/core")
 
@@ -25,7 +26,7 @@ foreach(_rule ${_rules})
   foreach(_file ${_files})
     file(RELATIVE_PATH _rel "${ROOT}" "${_file}")
     # A core (or the paper form) answers to its own rule only, not to its subsystem's.
-    if(NOT _folder MATCHES "/(core|paper)$" AND _rel MATCHES "^${_folder}/(core|paper)/")
+    if(NOT _folder MATCHES "/(core|paper|batch)$" AND _rel MATCHES "^${_folder}/(core|paper|batch)/")
       continue()
     endif()
     file(STRINGS "${_file}" _includes REGEX "^#include \"")

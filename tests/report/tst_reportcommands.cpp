@@ -2,12 +2,17 @@
 // report, writing the packet and opening the report folder.
 #include "support/reportworld.h"
 
+#include "report/batch/reportbatch.h"
 #include "report/core/reportpacket.h"
 #include "report/reportcommands.h"
+#include "store/database.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QTextStream>
 #include <QToolButton>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -15,6 +20,49 @@
 
 using namespace norva;
 using namespace norva::test;
+
+namespace {
+
+/// Annual rows of the world's year with FKKO codes 1.. \a count, in one transaction.
+void addRows(ReportWorld &w, int count)
+{
+    Transaction tx(w.db());
+    Statement insert(w.db(), QStringLiteral("insert into \"2TP\" (ID_ORG, ID_YEAR, NAME, FKKO, DANGERCLASS, "
+                                            "GARBAGEFORPERIOD, GARBAGEONENDPERIOD) values (?, ?, ?, ?, 4, ?, ?)"));
+    for (int i = 1; i <= count; ++i)
+        insert.run({w.org, w.year, QStringLiteral("Отход %1").arg(i), QString::number(i), i * 0.5, i * 0.5});
+    tx.commit();
+}
+
+QStringList fkkoCodes(ReportWorld &w)
+{
+    QStringList codes;
+    QSqlQuery q = w.db().exec(QStringLiteral("select FKKO from \"2TP\" order by \"_ID_2TP\""));
+    while (q.next())
+        codes << q.value(0).toString();
+    return codes;
+}
+
+/// Records the progress dialogs shown (their maximum) while it lives.
+class ProgressWatch : public QObject
+{
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    QList<int> shown;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<QProgressDialog *>(o))
+                shown << dialog->maximum();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 class TestReportCommands : public QObject
 {
@@ -285,6 +333,106 @@ private slots:
             QCOMPARE(w.messages.shown.at(0).details, QDir::toNativeSeparators(w.path(kFolder)));
         // Nothing is created on the way.
         QCOMPARE(QFileInfo::exists(w.path(kFolder)), existing == kFolder);
+    }
+    void commandLineWritesTheWindowsBytes()
+    {
+        ReportWorld w;
+        w.open();
+        addRows(w, 3);
+        const QDateTime moment(QDate(2026, 3, 5), QTime(14, 7, 9));
+        w.setMoments({moment});
+        w.messages.answers << MsgAnswer::Cancel;
+        w.reports().writeReportPacket();
+        const QString name = QStringLiteral("/45_2тпо_Альфа_2025_год_05-03-2026_14-07-09.xml");
+        const QByteArray window = readAll(w.path(kFolder + name));
+        QVERIFY(window.contains("<WST_CODE>3</WST_CODE>"));
+
+        QTemporaryDir other;
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int status = runReportCommand({"report", "export", "--data", w.files.dir.path(), "--all", "--out", other.path(),
+                                             "--at", "05.03.2026 14:07:09"},
+                                            outStream, errStream, [](TDM &dm) {
+                                                return BaseOpener(dm).open().status == OpenResult::Status::Ok
+                                                    ? QString()
+                                                    : QStringLiteral("не открыта");
+                                            });
+        QCOMPARE(err, QString());
+        QCOMPARE(status, 0);
+        QCOMPARE(readAll(other.path() + QStringLiteral("/1234567894-123401001/2025") + name), window);
+    }
+
+    void largePacketIsWrittenUnderAProgressDialog_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("dialogs");
+        QTest::newRow("small") << ReportCommands::kLargePacketRows - 1 << QList<int>();
+        QTest::newRow("large") << ReportCommands::kLargePacketRows << QList<int>{ReportCommands::kLargePacketRows};
+    }
+
+    void largePacketIsWrittenUnderAProgressDialog()
+    {
+        QFETCH(int, rows);
+        QFETCH(QList<int>, dialogs);
+        ReportWorld w;
+        w.open();
+        addRows(w, rows);
+        w.messages.answers << MsgAnswer::Cancel;
+        ProgressWatch watch;
+        w.reports().writeReportPacket();
+        QCOMPARE(watch.shown, dialogs);
+        QCOMPARE(w.kinds(), QStringList{kQuestion});
+        QVERIFY(w.window().findChildren<QProgressDialog *>().isEmpty());
+    }
+
+    void importReplacesTheTableOnlyWhenConfirmed_data()
+    {
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("confirmed") << MsgAnswer::Ok << QStringList{"1", "2"};
+        QTest::newRow("refused") << MsgAnswer::Cancel << QStringList{"77"};
+    }
+
+    void importReplacesTheTableOnlyWhenConfirmed()
+    {
+        QFETCH(MsgAnswer, answer);
+        QFETCH(QStringList, codes);
+        ReportWorld w;
+        w.open();
+        addRows(w, 2);
+        w.setMoments({QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))});
+        w.messages.answers << MsgAnswer::Cancel;
+        w.reports().writeReportPacket();
+        const QString packet = w.path(kFolder + QStringLiteral("/45_2тпо_Альфа_2025_год_05-03-2026_14-07-09.xml"));
+        w.db().exec(QStringLiteral("delete from \"2TP\""));
+        w.db().exec(QStringLiteral("insert into \"2TP\" (ID_ORG, ID_YEAR, FKKO) values (?, ?, '77')"), {w.org, w.year});
+        w.files.writeFile(QStringLiteral("bad.xml"), "<?xml version=\"1.0\"?>\n<REPORT/>");
+        const QString bad = w.path(QStringLiteral("bad.xml"));
+        w.reports().setFileChooser([&](QWidget *) { return QStringList{bad, packet}; });
+        QSignalSpy imported(&w.reports(), &ReportCommands::packetsImported);
+        w.messages.shown.clear();
+        w.messages.answers << answer;
+
+        w.reports().sRB_ImportFromXMLClick();
+
+        // A file refused makes the summary a warning.
+        QCOMPARE(w.kinds(), (QStringList{kQuestion, kAttention}));
+        QCOMPARE(w.messages.texts().at(0),
+                 QStringLiteral("Годовая таблица за 2025 год организации с ИНН 1234567894 (КПП 123401001) уже заполнена "
+                                "(строк: 1).\n\nЗаменить ее данными из файла «%1»?").arg(packet));
+        const QString badLine = QStringLiteral("Файл «%1», строка 2: это не пакет отчета 2-ТП (отходы): корневой элемент "
+                                               "REPORT вместо DATA_PACKET_NI").arg(bad);
+        const QString expected = answer == MsgAnswer::Ok
+            ? QStringLiteral("Загружено файлов: 1 из 2.\n\n") + badLine
+            : QStringLiteral("Загружено файлов: 0 из 2.\n\n") + badLine + QStringLiteral("\n\nФайл «%1»: годовая таблица за "
+                                                                                    "2025 год уже заполнена (строк: 1) и не заменена.").arg(packet);
+        QCOMPARE(w.messages.texts().at(1), expected);
+        QCOMPARE(fkkoCodes(w), codes);
+        QCOMPARE(imported.size(), answer == MsgAnswer::Ok ? 1 : 0);
+        if (!imported.isEmpty())
+            QCOMPARE(imported.at(0).at(1).value<QList<int>>(), QList<int>{w.year});
     }
 };
 

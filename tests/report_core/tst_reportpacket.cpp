@@ -1,4 +1,7 @@
 // The report packet against golden files, and the requisite checks before it.
+#include "report/core/packetreader.h"
+#include "report/core/packetvalues.h"
+#include "report/core/reportchecks.h"
 #include "report/core/reportpacket.h"
 #include "report/core/supervisoryoffice.h"
 
@@ -309,6 +312,114 @@ private slots:
         QCOMPARE(desirableFindingsQuestion(two),
                  QStringLiteral("Обнаружены следующие ошибки:\nA\nB\n\nСформированный отчет, возможно, не будет "
                                 "принят в Управлении Росприроднадзора.\n\nПродолжить формирование отчета?"));
+    }
+    void goldenPacketsReadBack_data() { golden_data(); }
+
+    void goldenPacketsReadBack()
+    {
+        // What the reader takes from a packet builds the same packet again.
+        QFETCH(CaseBuilder, build);
+        QFile file(QStringLiteral(NORVA_GOLDEN_DIR "/%1/expected.xml").arg(QLatin1String(QTest::currentDataTag())));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray expected = file.readAll();
+        const ReadPacket read = readReportPacket(expected);
+        static const SupervisoryOfficeDirectory offices;
+        const int office = findOfficeByNameOrCode(offices, read.officeFullName, read.officeCode);
+        QVERIFY(office >= 0);
+        ReportPacketInput in;
+        in.org = read.org;
+        in.year = read.year;
+        in.year.office = offices.at(office).shortName;
+        in.office = offices.at(office);
+        in.burial = read.burial;
+        in.facts = read.facts;
+        in.moment = build().moment;
+        QCOMPARE(read.version, QStringLiteral("1.3"));
+        QCOMPARE(in.year.office, build().year.office);
+        // An OKVED element without codes comes back as no OKVED at all.
+        expected.replace("            <OKVED/>\n", "").replace("        <OKVED/>\n", "");
+        QCOMPARE(QString::fromUtf8(buildReportPacket(in)), QString::fromUtf8(expected));
+    }
+
+    void factTextsAreLaidOutAsTheStreamWriterLaysOutText()
+    {
+        // Every character a fact can carry after the code page, once in a
+        // fact and once in FNAME (written by the stream writer): same bytes.
+        QString all;
+        for (char32_t c = 0x20; c < 0x2200; ++c) {
+            if (cp1251CanHold(c) && QChar(char16_t(c)).category() != QChar::Other_Control)
+                all += QChar(char16_t(c));
+        }
+        ReportPacketInput in = fullCase();
+        in.org.name = all;
+        in.facts = {fact(all, all, 1, {{2, 1.5}})};
+        const QList<QByteArray> lines = reportPacketDocument(in).split('\n');
+        auto inner = [&lines](const QByteArray &open) {
+            for (const QByteArray &line : lines) {
+                if (line.trimmed().startsWith(open))
+                    return line.trimmed().mid(open.size());
+            }
+            return QByteArray();
+        };
+        QByteArray written = inner("<FNAME>");
+        QVERIFY(written.contains("&quot;") && written.contains("&amp;") && written.contains("'"));
+        QCOMPARE(inner("<NONE_FKKO_NAME>").replace("</NONE_FKKO_NAME>", ""), written.replace("</FNAME>", ""));
+        QVERIFY(lines.contains("                <TP2_FORMING>1.500000</TP2_FORMING>"));
+    }
+
+    void checkOutcome_data()
+    {
+        QTest::addColumn<bool>("undefinedClass");
+        QTest::addColumn<bool>("impossible");
+        QTest::addColumn<OrgChange>("change");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("blocking");
+        QTest::addColumn<QStringList>("warnings");
+
+        const OrgChange none = [](ReportOrganisation &, ReportYear &) {};
+        const OrgChange noStreetNoOkved = [](ReportOrganisation &, ReportYear &y) {
+            y.street.clear();
+            y.okved.clear();
+        };
+        const OrgChange noOkved = [](ReportOrganisation &, ReportYear &y) { y.okved = QStringLiteral("  "); };
+        const QString street = QStringLiteral("Поле {Улица}: не заполнено");
+        const QString okved = QStringLiteral("Поле {ОКВЭД}: не заполнено");
+        QTest::newRow("ready") << false << false << none << int(ReportState::Ready) << QStringList() << QStringList();
+        QTest::newRow("class 0 asks") << true << false << none << int(ReportState::NeedsConfirmation) << QStringList()
+                                      << QStringList{kUndefinedClassFinding};
+        QTest::newRow("impossible amounts block")
+            << true << true << none << int(ReportState::Blocked) << QStringList{kImpossibleAmounts}
+            << QStringList{kUndefinedClassFinding};
+        // The requisites are not looked at past the impossible amounts, the
+        // desirable ones not past a missing required one.
+        QTest::newRow("impossible amounts before requisites")
+            << false << true << noStreetNoOkved << int(ReportState::Blocked) << QStringList{kImpossibleAmounts}
+            << QStringList();
+        QTest::newRow("required before desirable")
+            << false << false << noStreetNoOkved << int(ReportState::Blocked) << QStringList{street} << QStringList();
+        QTest::newRow("desirable asks") << false << false << noOkved << int(ReportState::NeedsConfirmation)
+                                        << QStringList() << QStringList{okved};
+    }
+
+    void checkOutcome()
+    {
+        QFETCH(bool, undefinedClass);
+        QFETCH(bool, impossible);
+        QFETCH(OrgChange, change);
+        QFETCH(int, state);
+        QFETCH(QStringList, blocking);
+        QFETCH(QStringList, warnings);
+        ReportCheckFacts facts;
+        facts.undefinedDangerClass = undefinedClass;
+        facts.impossibleAmounts = impossible;
+        facts.org = goodOrg();
+        facts.year = goodYear();
+        change(facts.org, facts.year);
+        const ReportCheckOutcome outcome = checkReport(facts);
+        QCOMPARE(int(outcome.state()), state);
+        QCOMPARE(outcome.blockingTexts(), blocking);
+        QCOMPARE(outcome.warningTexts(), warnings);
+        QCOMPARE(kUndefinedClassQuestion, kUndefinedClassFinding + QStringLiteral("\n\nПродолжить формирование отчета?"));
     }
 };
 

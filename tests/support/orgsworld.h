@@ -64,7 +64,6 @@ struct OrgsWorld
     QToolButton *b_addGarbage = nullptr;
     QToolButton *b_delGarbage = nullptr;
     QToolButton *sRB_exportToExcel = nullptr;
-    QToolButton *sRB_ImportFromXML = nullptr;
     QDoubleSpinBox *DBNumberEditEhNumber = nullptr;
     QDoubleSpinBox *DBNumberEditEhNumberNotStandart = nullptr;
     QDoubleSpinBox *DBNumberEditEhAreaOfBurial = nullptr;
@@ -173,9 +172,7 @@ private:
         b_addGarbage = button("b_addGarbage");
         b_delGarbage = button("b_delGarbage");
         sRB_exportToExcel = button("sRB_exportToExcel");
-        sRB_ImportFromXML = button("sRB_ImportFromXML");
         sRB_exportToExcel->setEnabled(false);
-        sRB_ImportFromXML->setEnabled(false);
         DBNumberEditEhNumber = number("DBNumberEditEhNumber", 0);
         DBNumberEditEhNumberNotStandart = number("DBNumberEditEhNumberNotStandart", 0);
         DBNumberEditEhAreaOfBurial = number("DBNumberEditEhAreaOfBurial", 2);
@@ -191,7 +188,6 @@ private:
         c.b_addWaste = b_addGarbage;
         c.b_delWaste = b_delGarbage;
         c.sRB_exportToExcel = sRB_exportToExcel;
-        c.sRB_ImportFromXML = sRB_ImportFromXML;
         c.burialNumber = DBNumberEditEhNumber;
         c.burialNumberNotStandard = DBNumberEditEhNumberNotStandart;
         c.burialArea = DBNumberEditEhAreaOfBurial;

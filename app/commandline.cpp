@@ -1,0 +1,68 @@
+#include "app/commandline.h"
+
+#include "app/openmessages.h"
+#include "report/batch/reportbatch.h"
+#include "store/opener.h"
+#include "store/tdm.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace norva {
+
+QStringList programArguments(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+QString openResultText(const OpenResult &r)
+{
+    const QString notConnected = QStringLiteral("Не удалось установить соединение с базой данных. "
+                                                "Проверьте правильность имени и типа файла.");
+    switch (r.status) {
+    case OpenResult::Status::Ok:
+        return QString();
+    case OpenResult::Status::ConnectFailed:
+        return notConnected + QLatin1Char('\n') + openFailureText(r);
+    case OpenResult::Status::UpgradeCopyFailed:
+        return QStringLiteral("Не удалось сохранить копию рабочей базы данных «%1» перед обновлением ее "
+                              "структуры. Обновление не выполнено.\n%2")
+            .arg(r.upgradeCopy, r.cause);
+    case OpenResult::Status::UpgradeFailed:
+        if (!r.upgradeCopy.isEmpty())
+            return QStringLiteral("Не удалось обновить структуру рабочей базы данных. Копия базы данных до "
+                                  "обновления сохранена как «%1».\n%2")
+                .arg(r.upgradeCopy, r.cause);
+        return r.cause;
+    case OpenResult::Status::RegistryFailed:
+    case OpenResult::Status::CheckFailed:
+        return r.cause;
+    case OpenResult::Status::NotConnected:
+        return notConnected;
+    case OpenResult::Status::WorkTableMissing:
+        return QStringLiteral("В рабочей базе данных отсутствует одна или несколько необходимых таблиц.");
+    case OpenResult::Status::ServiceTableMissing:
+        return QStringLiteral("В сервисной базе данных отсутствует одна или несколько необходимых таблиц.");
+    }
+    return notConnected;
+}
+
+int runCommandLine(int argc, char **argv)
+{
+    // No QApplication: the commands need no display.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Norvalink. 2-ТП (отходы)"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return runReportCommand(programArguments(argc, argv), out, err, [](TDM &dm) {
+        dm.log.setEnabled(false);
+        return openResultText(BaseOpener(dm).open());
+    });
+}
+
+} // namespace norva

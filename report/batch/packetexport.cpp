@@ -1,0 +1,107 @@
+#include "report/batch/packetexport.h"
+
+#include "report/core/packetvalues.h"
+#include "report/core/reportfile.h"
+#include "report/core/supervisoryoffice.h"
+#include "store/reportrepository.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace norva {
+
+const QString kPacketFailed = QStringLiteral("Возникли ошибки при формировании отчета.");
+const QString kOfficeUnknown = QStringLiteral("Не удалось определить код управления РПН.");
+
+namespace {
+
+/// The packet could not be written; the text says what and why.
+class PacketFileError : public std::runtime_error
+{
+public:
+    explicit PacketFileError(const QString &what) : std::runtime_error(what.toStdString()), m_what(what) {}
+    QString text() const { return m_what; }
+
+private:
+    QString m_what;
+};
+
+/// Creates the folders \a levels below \a base one by one.
+void makeFolders(const QString &base, const QStringList &levels)
+{
+    QString path = base;
+    for (const QString &level : levels) {
+        path += QLatin1Char('/') + level;
+        std::error_code error;
+        std::filesystem::create_directory(QFile::encodeName(path).toStdString(), error);
+        if (!error && !QFileInfo(path).isDir())
+            error = std::make_error_code(std::errc::not_a_directory);
+        if (error)
+            throw PacketFileError(QStringLiteral("Не удалось создать папку «%1».\n%2")
+                                      .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(error.message().c_str())));
+    }
+}
+
+/// Writes the packet file whole: the byte order mark, then \a document.
+void writePacketFile(const QString &path, const QByteArray &document)
+{
+    const QString reason = writeWholeFile(path, packetByteOrderMark() + document);
+    if (!reason.isEmpty())
+        throw PacketFileError(
+            QStringLiteral("Не удалось записать файл «%1».\n%2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+} // namespace
+
+PacketWriteOutcome writeReportPacketFile(Database &work, const SupervisoryOfficeDirectory &offices, int orgId,
+                                         int yearId, const QString &reportsRoot, const QDateTime &moment,
+                                         const PacketProgress &progress, const ReportCheckFacts *checked)
+{
+    PacketWriteOutcome outcome;
+    ReportPacketInput in;
+    in.moment = moment;
+    try {
+        ReportRepository report(work);
+        in.org = checked ? checked->org : report.organisation(orgId);
+        in.year = checked ? checked->year : report.year(yearId);
+        const int year = in.year.year.toInt();
+        const QFileInfo rootInfo(QDir::cleanPath(QDir(reportsRoot).absolutePath()));
+        const QString root = rootInfo.absoluteFilePath();
+        const QStringList levels{innKppFolderName(in.org.inn, in.org.kpp), QString::number(year)};
+        outcome.path = root + QLatin1Char('/') + levels.join(QLatin1Char('/')) + QLatin1Char('/')
+            + reportFileName(in.year.okato, in.org.sname, year, in.moment);
+        if (!liesInside(outcome.path, root))
+            throw PacketFileError(QStringLiteral("Путь к файлу отчета «%1» выходит за пределы папки «%2».")
+                                      .arg(QDir::toNativeSeparators(outcome.path), QDir::toNativeSeparators(root)));
+        makeFolders(rootInfo.absolutePath(), QStringList{rootInfo.fileName()} + levels);
+
+        const int office = offices.findByShortName(in.year.office);
+        if (office < 0) {
+            outcome.status = PacketWriteOutcome::Status::OfficeUnknown;
+            return outcome;
+        }
+        in.office = offices.at(office);
+
+        in.burial = report.burialFigures(yearId);
+        in.facts = checked ? checked->rows : report.annualRows(yearId);
+        outcome.rows = int(in.facts.size());
+        writePacketFile(outcome.path, reportPacketDocument(in, progress));
+    } catch (const PacketFileError &e) {
+        outcome.reason = e.text();
+        return outcome;
+    } catch (const PacketError &e) {
+        outcome.reason = e.reason();
+        return outcome;
+    } catch (const std::exception &) {
+        return outcome;
+    }
+    outcome.status = PacketWriteOutcome::Status::Written;
+    outcome.officeInactive = !in.office.isActive();
+    return outcome;
+}
+
+} // namespace norva

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QTextStream;
+
+namespace norva {
+
+class TDM;
+
+/// The "report" commands of the program, parsed.
+struct ReportBatchOptions
+{
+    enum class Command { Help, Check, Export, Import };
+    Command command = Command::Help;
+    QString dataDir;                 ///< empty: the program's own folder
+    bool all = false;
+    QString inn;
+    QString kpp;                     ///< with inn only
+    std::optional<int> year;
+    bool acceptWarnings = false;     ///< export
+    QString outDir;                  ///< export; empty: "Отчеты" in the data folder
+    std::optional<QDateTime> at;     ///< export; none: the current time
+    bool replace = false;            ///< import
+    bool json = false;
+    QStringList files;               ///< import
+};
+
+/// Exit statuses of the report commands.
+enum ReportExit { kExitDone = 0, kExitNotAll = 1, kExitFailure = 2 };
+
+/// The usage text ("--help").
+extern const QString kReportUsage;
+
+/// True when \a args (the program's arguments without its own name) ask for
+/// the command line: "report ..." or "--help".
+bool isReportCommandLine(const QStringList &args);
+
+/// Parses the program's arguments (without its own name); an error text in
+/// the user's words when they make no command.
+std::optional<ReportBatchOptions> parseReportArguments(const QStringList &args, QString *error);
+
+/// Opens the databases of a data module as the program does at start-up; an
+/// empty text on success, otherwise what went wrong in the user's words.
+using DatabaseOpener = std::function<QString(TDM &)>;
+
+/// Runs the command line: parses \a args, opens the databases through
+/// \a open, runs the command and prints its results to \a out (errors to
+/// \a err). Returns the exit status.
+int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err, const DatabaseOpener &open);
+
+} // namespace norva

@@ -1,0 +1,117 @@
+// The program's executable given "report ...": it runs without a display,
+// prints the usage, and reports a database another running copy holds.
+#include "report/batch/reportbatch.h"
+#include "store/tdm.h"
+#include "support/dbfixture.h"
+#include "support/workrows.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace norva;
+using namespace norva::test;
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+/// Runs the executable with no display of any kind in its environment.
+Run runProgram(const QStringList &args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(NORVA_PROGRAM), args);
+    Run run;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = p.exitCode();
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+/// A data folder with one organisation whose 2025 report is ready.
+void fillReadyOrg(DbFixture &f)
+{
+    f.createWork();
+    f.createService();
+    const int org = insertOrg(f, QStringLiteral("ООО Альфа"),
+                              QStringLiteral("SNAME, INN, KPP, OKATO, ADDJ_INDEX, ADDRESS, ADDJ_STREET"),
+                              QStringLiteral("'Альфа', '1234567894', '123401001', '19401000000', 160000, 'г. Вологда', 'ул. Мира'"));
+    const int year = insertYear(f, org, 2025);
+    f.run(TDM::kWorkFile,
+          QStringLiteral("update Years set OKATO='45286560123', ADDJ_INDEX=160001, ADDRESS='г. Вологда', ADDJ_STREET='ул. Ленина', "
+                         "ROSPRIR='УРПН по Вологодской области', OKVED='01.11', COMPILEDFORMPOST='эколог', "
+                         "COMPILEDFORMNAME='Петрова А. А.', COMPILERPHONE='44-55-66', DOCUMENTDATE='2026-02-10' "
+                         "where \"_ID_YEAR\"=?"),
+          {year});
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runsWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << kReportUsage;
+        QTest::newRow("check") << QStringList{"report", "check", "--all"} << 0
+                               << QStringLiteral("1234567894-123401001 2025: готов\n");
+        QTest::newRow("usage error") << QStringList{"report", "check"} << 2 << QString();
+    }
+
+    void runsWithoutADisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        DbFixture f;
+        fillReadyOrg(f);
+        if (args.first() == QLatin1String("report"))
+            args << QStringLiteral("--data") << f.dir.path();
+        const Run run = runProgram(args);
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.status, status);
+    }
+
+    void databaseHeldByARunningCopyIsReported()
+    {
+        DbFixture f;
+        fillReadyOrg(f);
+        // Another process holds the work file through the embedded engine.
+        QProcess other;
+        other.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                f.path(TDM::kWorkFile)});
+        QVERIFY(other.waitForStarted());
+        other.write("select count(*) from rdb$database;\n");
+        QTRY_VERIFY_WITH_TIMEOUT(other.bytesAvailable() > 0 || other.state() != QProcess::Running, 10000);
+
+        const Run run = runProgram({"report", "export", "--data", f.dir.path(), "--all"});
+
+        other.write("quit;\n");
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.contains(QStringLiteral("Файл «%1» уже открыт другой запущенной копией программы.")
+                                      .arg(f.path(TDM::kWorkFile))),
+                 qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("Отчеты"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
