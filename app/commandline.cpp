@@ -6,9 +6,11 @@
 #include "store/tdm.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace norva {
 
@@ -54,12 +56,21 @@ QString openResultText(const OpenResult &r)
 
 int runCommandLine(int argc, char **argv)
 {
-    // No QApplication: the commands need no display.
-    QCoreApplication app(argc, argv);
+    // No QApplication: the commands need no display. The printed form needs
+    // fonts, so "print" runs a QGuiApplication, on no screen unless told.
+    const QStringList args = programArguments(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (args.value(1) == QLatin1String("print")) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("Norvalink. 2-ТП (отходы)"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return runReportCommand(programArguments(argc, argv), out, err, [](TDM &dm) {
+    return runReportCommand(args, out, err, [](TDM &dm) {
         dm.log.setEnabled(false);
         return openResultText(BaseOpener(dm).open());
     });

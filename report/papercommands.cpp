@@ -4,7 +4,7 @@
 #include "common/messages.h"
 #include "report/core/packetvalues.h"
 #include "report/core/printedform.h"
-#include "report/core/reportfile.h"
+#include "report/batch/paperexport.h"
 #include "report/paper/formpainter.h"
 #include "report/paper/formworkbook.h"
 #include "report/reportcommands.h"
@@ -18,15 +18,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QTemporaryFile>
 #include <QToolBar>
 #include <QUrl>
 
-#include <cstdio>
 
 namespace norva {
 
@@ -36,20 +33,6 @@ const QString kWorkbookFilter = QStringLiteral("Книга Excel (*.xlsx)");
 const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
 /// Tables longer than this show a progress window while the form is made.
 constexpr int kLongTable = 500;
-
-/// Creates the missing levels of \a levels below \a base; the reason of a failure, or empty.
-QString makeLevels(const QString &base, const QStringList &levels)
-{
-    QString path = base;
-    for (const QString &level : levels) {
-        path += QLatin1Char('/') + level;
-        if (QFileInfo(path).isDir())
-            continue;
-        if (!QDir().mkdir(path) || !QFileInfo(path).isDir())
-            return QStringLiteral("Не удалось создать папку «%1».").arg(QDir::toNativeSeparators(path));
-    }
-    return {};
-}
 
 QString withSuffix(QString path, const QString &suffix)
 {
@@ -90,40 +73,9 @@ PaperCommands::PaperCommands(TDM &dm, WorkContext &context, const SupervisoryOff
     };
 }
 
-bool PaperCommands::prepare(PrintedForm &form, QString &defaultPath, const QString &extension, bool makeFolder)
+QString PaperCommands::reportFolder() const
 {
-    ReportRepository report(m_dm.ConnectionData);
-    const int yearId = m_context.yearId;
-    ReportPacketInput in;
-    in.org = report.organisation(m_context.orgId);
-    in.year = report.year(yearId);
-    in.burial = report.burialFigures(yearId);
-    in.facts = report.annualRows(yearId);
-    in.moment = m_clock();
-    const int office = m_offices.findByShortName(in.year.office);
-    if (office >= 0)
-        in.office = m_offices.at(office);
-    form = printedForm(in);
-
-    const QString root = m_dm.appDir() + QLatin1Char('/') + reportsFolderName();
-    const QStringList levels{innKppFolderName(in.org.inn, in.org.kpp), in.year.year};
-    QString name = reportFileName(in.year.okato, in.org.sname, in.year.year.toInt(), in.moment);
-    name = QFileInfo(name).completeBaseName() + extension;
-    defaultPath = root + QLatin1Char('/') + levels.join(QLatin1Char('/')) + QLatin1Char('/') + name;
-    if (!liesInside(defaultPath, root)) {
-        showError(QStringLiteral("Путь к файлу отчета «%1» выходит за пределы папки «%2».")
-                      .arg(QDir::toNativeSeparators(defaultPath), QDir::toNativeSeparators(root)),
-                  m_owner);
-        return false;
-    }
-    if (makeFolder) {
-        const QString reason = makeLevels(m_dm.appDir(), QStringList{reportsFolderName()} + levels);
-        if (!reason.isEmpty()) {
-            showError(reason, m_owner);
-            return false;
-        }
-    }
-    return true;
+    return m_dm.appDir() + QLatin1Char('/') + reportsFolderName();
 }
 
 void PaperCommands::sRB_exportToExcelClick()
@@ -136,24 +88,26 @@ void PaperCommands::sRB_exportToExcelClick()
             return;
         destination = m_exportDialog->destination();
     }
-    PrintedForm form;
+    const ReportPacketInput in =
+        loadReportInput(m_dm.ConnectionData, m_offices, m_context.orgId, m_context.yearId, m_clock());
     QString path;
-    if (!prepare(form, path, QStringLiteral(".xlsx"), destination == 0))
-        return;
     if (destination == 1) {
-        const QString folder = QFileInfo(QFileInfo(path).absolutePath()).isDir() ? QFileInfo(path).absolutePath()
-                                                                                : m_dm.appDir();
+        // The report folder is proposed when it exists already, else the program's folder.
+        const QString folder = QDir(reportFolder()).filePath(innKppFolderName(in.org.inn, in.org.kpp) + QLatin1Char('/')
+                                                             + in.year.year);
         path = m_askSave(m_owner, QStringLiteral("Сохранить отчет"),
-                         QDir(folder).filePath(QFileInfo(path).fileName()), kWorkbookFilter);
+                         QDir(QFileInfo(folder).isDir() ? folder : m_dm.appDir())
+                             .filePath(reportPaperFileName(in, QStringLiteral(".xlsx"))),
+                         kWorkbookFilter);
         if (path.isEmpty())
             return;
         path = withSuffix(path, QStringLiteral(".xlsx"));
     }
 
-    QString reason;
+    QString failure;
     {
         std::unique_ptr<QProgressDialog> progress;
-        if (form.rows.size() > std::size_t(kLongTable)) {
+        if (in.facts.size() > std::size_t(kLongTable)) {
             progress = std::make_unique<QProgressDialog>(QStringLiteral("Формирование отчета в Excel…"), QString(), 0, 0,
                                                          m_owner);
             progress->setWindowModality(Qt::WindowModal);
@@ -161,11 +115,19 @@ void PaperCommands::sRB_exportToExcelClick()
             progress->show();
             QApplication::processEvents();
         }
-        reason = writeFormWorkbook(form, path);
+        if (destination == 0) {
+            const PaperWriteOutcome w = writeReportPaperFile(m_dm.ConnectionData, m_offices, m_context.orgId,
+                                                             m_context.yearId, reportFolder(), in.moment,
+                                                             QStringLiteral(".xlsx"));
+            path = w.path;
+            failure = w.reason;
+        } else if (const QString reason = writeFormWorkbook(printedForm(in), path); !reason.isEmpty()) {
+            failure = QStringLiteral("Не удалось сохранить отчет в файле «%1».\n%2")
+                          .arg(QDir::toNativeSeparators(path), reason);
+        }
     }
-    if (!reason.isEmpty()) {
-        showError(QStringLiteral("Не удалось сохранить отчет в файле «%1».").arg(QDir::toNativeSeparators(path)),
-                  m_owner, reason);
+    if (!failure.isEmpty()) {
+        showError(failure, m_owner);
         return;
     }
     emit statusText(QStringLiteral("Отчет в Excel сохранен в файле «%1»").arg(QDir::toNativeSeparators(path)));
@@ -179,54 +141,38 @@ void PaperCommands::printForm()
 {
     if (!m_checks.checkReportData())
         return;
-    PrintedForm form;
-    QString pdfPath;
-    if (!prepare(form, pdfPath, QStringLiteral(".pdf"), false))
-        return;
-    // The report folder when it exists already, else the program's folder.
-    if (!QFileInfo(QFileInfo(pdfPath).absolutePath()).isDir())
-        pdfPath = QDir(m_dm.appDir()).filePath(QFileInfo(pdfPath).fileName());
-    m_preview(form, pdfPath);
+    const ReportPacketInput in =
+        loadReportInput(m_dm.ConnectionData, m_offices, m_context.orgId, m_context.yearId, m_clock());
+    // Proposed in the report folder when it exists already, else in the program's folder.
+    const QString folder = QDir(reportFolder()).filePath(innKppFolderName(in.org.inn, in.org.kpp) + QLatin1Char('/')
+                                                         + in.year.year);
+    const QString pdfPath =
+        QDir(QFileInfo(folder).isDir() ? folder : m_dm.appDir()).filePath(reportPaperFileName(in, QStringLiteral(".pdf")));
+    m_preview(printedForm(in), pdfPath);
 }
 
 bool PaperCommands::savePdf(const PrintedForm &form, const QString &path)
 {
-    const QFileInfo target(path);
-    QString temporary;
-    {
-        QTemporaryFile probe(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
-        if (probe.open()) {
-            temporary = probe.fileName();
-            probe.setAutoRemove(false);
-        }
+    std::unique_ptr<QProgressDialog> progress;
+    if (form.rows.size() > std::size_t(kLongTable)) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Сохранение отчета в PDF…"), QStringLiteral("Отмена"),
+                                                     0, int(form.rows.size()), m_owner);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(500);
     }
-    bool written = false;
-    if (!temporary.isEmpty()) {
-        std::unique_ptr<QProgressDialog> progress;
-        if (form.rows.size() > std::size_t(kLongTable)) {
-            progress = std::make_unique<QProgressDialog>(QStringLiteral("Сохранение отчета в PDF…"),
-                                                         QStringLiteral("Отмена"), 0, int(form.rows.size()), m_owner);
-            progress->setWindowModality(Qt::WindowModal);
-            progress->setMinimumDuration(500);
-        }
-        {
-            QPdfWriter pdf(temporary);
-            pdf.setTitle(form.formName);
-            FormPainter::preparePage(pdf);
-            written = FormPainter(form).paint(pdf, [&progress](int done, int) {
-                if (!progress)
-                    return true;
-                progress->setValue(done);
-                return !progress->wasCanceled();
-            }) > 0;
-        }
-        written = written && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
-        if (!written)
-            QFile::remove(temporary);
+    const QString reason = writeFormPdf(form, path, [&progress](int done, int) {
+        if (!progress)
+            return true;
+        progress->setValue(done);
+        return !progress->wasCanceled();
+    });
+    if (progress && progress->wasCanceled()) {
+        emit statusText(QStringLiteral("Сохранение в PDF отменено"));
+        return false;
     }
-    if (!written) {
-        showError(QStringLiteral("Не удалось сохранить отчет в файле «%1».").arg(QDir::toNativeSeparators(path)),
-                  m_owner);
+    if (!reason.isEmpty()) {
+        showError(QStringLiteral("Не удалось сохранить отчет в файле «%1».").arg(QDir::toNativeSeparators(path)), m_owner,
+                  reason);
         return false;
     }
     emit statusText(QStringLiteral("Отчет сохранен в файле «%1»").arg(QDir::toNativeSeparators(path)));

@@ -55,10 +55,7 @@ signals:
     void statusText(const QString &text);
 
 private:
-    /// The form of the current organisation and year, and where its files go
-    /// by default (the report folder, created level by level) under a name
-    /// ending in \a extension. False (after a message) when that fails.
-    bool prepare(PrintedForm &form, QString &defaultPath, const QString &extension, bool makeFolder);
+    QString reportFolder() const;
 
     TDM &m_dm;
     WorkContext &m_context;

@@ -2,6 +2,7 @@
 
 #include "report/batch/packetexport.h"
 #include "report/batch/packetimporter.h"
+#include "report/batch/paperexport.h"
 #include "report/core/packetvalues.h"
 #include "report/core/reportchecks.h"
 #include "report/core/supervisoryoffice.h"
@@ -22,11 +23,14 @@ const QString kReportUsage = QStringLiteral(
     "  norvalink-2tp report check  [--data DIR] (--all | --inn INN [--kpp KPP]) [--year YEAR]\n"
     "  norvalink-2tp report export [--data DIR] (--all | --inn INN [--kpp KPP]) [--year YEAR]\n"
     "                              [--accept-warnings] [--out DIR] [--at \"dd.mm.yyyy hh:mm:ss\"]\n"
+    "  norvalink-2tp report print  [--data DIR] (--all | --inn INN [--kpp KPP]) [--year YEAR]\n"
+    "                              --format xlsx|pdf [--accept-warnings] [--out DIR] [--at \"dd.mm.yyyy hh:mm:ss\"]\n"
     "  norvalink-2tp report import [--data DIR] [--replace] FILE...\n"
     "  norvalink-2tp --help | report --help\n"
     "\n"
     "  check     проверить отчеты перед формированием\n"
     "  export    сформировать XML отчеты, готовые к выгрузке\n"
+    "  print     сформировать отчеты для печати: книга Excel (xlsx) или PDF\n"
     "  import    загрузить XML отчеты в базу данных\n"
     "\n"
     "  --data DIR         папка с файлами 2TP_DATA.FDB и 2TP_SERVICE.FDB (по умолчанию папка программы)\n"
@@ -37,6 +41,7 @@ const QString kReportUsage = QStringLiteral(
     "  --accept-warnings  формировать и отчеты с предупреждениями\n"
     "  --out DIR          папка для отчетов (по умолчанию «Отчеты» в папке с данными)\n"
     "  --at MOMENT        дата и время формирования вместо текущих\n"
+    "  --format FORMAT    print: xlsx или pdf\n"
     "  --replace          заменять уже заполненную годовую таблицу\n"
     "  --json             результаты одним документом JSON\n"
     "\n"
@@ -108,6 +113,7 @@ public:
             switch (m_o.command) {
             case ReportBatchOptions::Command::Check: return selectThen([this](const std::vector<Target> &t) { return check(t); });
             case ReportBatchOptions::Command::Export: return selectThen([this](const std::vector<Target> &t) { return exportReports(t); });
+            case ReportBatchOptions::Command::Print: return selectThen([this](const std::vector<Target> &t) { return printReports(t); });
             case ReportBatchOptions::Command::Import: return importFiles();
             case ReportBatchOptions::Command::Help: break;
             }
@@ -258,6 +264,57 @@ private:
         return finish(QStringLiteral("export"), QStringLiteral("reports"), reports, status);
     }
 
+    /// The form on paper of every selected report that may be made, as the
+    /// window's "Сформировать отчет в Excel" / "Печать / PDF" would make it.
+    int printReports(const std::vector<Target> &targets)
+    {
+        ReportRepository report(m_dm.ConnectionData);
+        const SupervisoryOfficeDirectory offices;
+        const QString root = m_o.outDir.isEmpty() ? m_dm.appDir() + QLatin1Char('/') + reportsFolderName() : m_o.outDir;
+        const QString extension = QLatin1Char('.') + m_o.format;
+        QJsonArray reports;
+        int status = kExitDone;
+        for (const Target &t : targets) {
+            const ReportCheckFacts facts = report.checkFacts(t.orgId, t.yearId);
+            const ReportCheckOutcome outcome = checkReport(facts);
+            const ReportState state = outcome.state();
+            QJsonObject r = header(t);
+            r[QStringLiteral("state")] = stateName(state);
+            QString line;
+            QStringList texts = outcome.warningTexts();
+            bool written = false;
+            if (state == ReportState::Blocked) {
+                line = QStringLiteral("заблокирован, не сформирован");
+                texts = outcome.blockingTexts();
+            } else if (state == ReportState::NeedsConfirmation && !m_o.acceptWarnings) {
+                line = QStringLiteral("требует подтверждения, не сформирован (см. --accept-warnings)");
+            } else {
+                const QDateTime moment = m_o.at ? *m_o.at : QDateTime::currentDateTime();
+                const PaperWriteOutcome w = writeReportPaperFile(m_dm.ConnectionData, offices, t.orgId, t.yearId, root,
+                                                                 moment, extension, &facts);
+                if (w.reason.isEmpty()) {
+                    written = true;
+                    line = QStringLiteral("сформирован %1").arg(QDir::toNativeSeparators(w.path));
+                    r[QStringLiteral("file")] = w.path;
+                } else {
+                    line = QStringLiteral("не сформирован");
+                    texts = QStringList{w.reason};
+                    r[QStringLiteral("error")] = w.reason;
+                }
+            }
+            r[QStringLiteral("written")] = written;
+            if (!written)
+                status = kExitNotAll;
+            reports.append(r);
+            if (!m_o.json) {
+                m_out << t.title() << ": " << line << '\n';
+                printTexts(m_out, texts);
+                m_out.flush();
+            }
+        }
+        return finish(QStringLiteral("print"), QStringLiteral("reports"), reports, status);
+    }
+
     int importFiles()
     {
         const SupervisoryOfficeDirectory offices;
@@ -360,7 +417,7 @@ std::optional<ReportBatchOptions> parseReportArguments(const QStringList &args, 
     if (args.first() != QLatin1String("report"))
         return fail(QStringLiteral("неизвестная команда «%1».").arg(args.first()));
     if (args.size() < 2)
-        return fail(QStringLiteral("не указана команда: check, export или import."));
+        return fail(QStringLiteral("не указана команда: check, export, print или import."));
     const QString command = args.at(1);
     if (command == QLatin1String("--help") || command == QLatin1String("-h"))
         return args.size() == 2 ? std::optional<ReportBatchOptions>(o) : fail(QStringLiteral("лишние аргументы после --help."));
@@ -370,8 +427,10 @@ std::optional<ReportBatchOptions> parseReportArguments(const QStringList &args, 
         o.command = Command::Export;
     else if (command == QLatin1String("import"))
         o.command = Command::Import;
+    else if (command == QLatin1String("print"))
+        o.command = Command::Print;
     else
-        return fail(QStringLiteral("неизвестная команда «%1»: ожидается check, export или import.").arg(command));
+        return fail(QStringLiteral("неизвестная команда «%1»: ожидается check, export, print или import.").arg(command));
 
     const bool selecting = o.command != Command::Import;
     for (int i = 2; i < args.size(); ++i) {
@@ -433,17 +492,25 @@ std::optional<ReportBatchOptions> parseReportArguments(const QStringList &args, 
             if (!ok || year < 1900 || year > 9999)
                 return fail(QStringLiteral("отчетный год «%1» указан неверно.").arg(text));
             o.year = year;
+        } else if (arg == QLatin1String("--format")) {
+            if (o.command != Command::Print)
+                return notHere();
+            if (!takeValue(&o.format))
+                return noValue();
+            o.format = o.format.trimmed().toLower();
+            if (o.format != QLatin1String("xlsx") && o.format != QLatin1String("pdf"))
+                return fail(QStringLiteral("формат «%1» не поддерживается: ожидается xlsx или pdf.").arg(o.format));
         } else if (arg == QLatin1String("--accept-warnings") && !inlineValue) {
-            if (o.command != Command::Export)
+            if (o.command != Command::Export && o.command != Command::Print)
                 return notHere();
             o.acceptWarnings = true;
         } else if (arg == QLatin1String("--out")) {
-            if (o.command != Command::Export)
+            if (o.command != Command::Export && o.command != Command::Print)
                 return notHere();
             if (!takeValue(&o.outDir) || o.outDir.isEmpty())
                 return noValue();
         } else if (arg == QLatin1String("--at")) {
-            if (o.command != Command::Export)
+            if (o.command != Command::Export && o.command != Command::Print)
                 return notHere();
             QString text;
             if (!takeValue(&text))
@@ -470,6 +537,8 @@ std::optional<ReportBatchOptions> parseReportArguments(const QStringList &args, 
                               : QStringLiteral("не выбраны организации: укажите --all или --inn."));
         if (!o.kpp.isNull() && o.inn.isEmpty())
             return fail(QStringLiteral("--kpp указывается вместе с --inn."));
+        if (o.command == Command::Print && o.format.isEmpty())
+            return fail(QStringLiteral("не указан формат: --format xlsx или --format pdf."));
     } else if (o.files.isEmpty()) {
         return fail(QStringLiteral("не указаны файлы для загрузки."));
     }

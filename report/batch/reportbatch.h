@@ -16,7 +16,7 @@ class TDM;
 /// The "report" commands of the program, parsed.
 struct ReportBatchOptions
 {
-    enum class Command { Help, Check, Export, Import };
+    enum class Command { Help, Check, Export, Import, Print };
     Command command = Command::Help;
     QString dataDir;                 ///< empty: the program's own folder
     bool all = false;
@@ -25,7 +25,8 @@ struct ReportBatchOptions
     std::optional<int> year;
     bool acceptWarnings = false;     ///< export
     QString outDir;                  ///< export; empty: "Отчеты" in the data folder
-    std::optional<QDateTime> at;     ///< export; none: the current time
+    std::optional<QDateTime> at;     ///< export, print; none: the current time
+    QString format;                  ///< print: "xlsx" or "pdf"
     bool replace = false;            ///< import
     bool json = false;
     QStringList files;               ///< import

@@ -71,6 +71,10 @@ private slots:
         QTest::newRow("check") << QStringList{"report", "check", "--all"} << 0
                                << QStringLiteral("1234567894-123401001 2025: готов\n");
         QTest::newRow("usage error") << QStringList{"report", "check"} << 2 << QString();
+        QTest::newRow("print pdf: fonts without a screen")
+            << QStringList{"report", "print", "--all", "--format", "pdf", "--at", "10.02.2026 10:00:00"} << 0
+            << QStringLiteral("1234567894-123401001 2025: сформирован "
+                              "%1/Отчеты/1234567894-123401001/2025/45_2тпо_Альфа_2025_год_10-02-2026_10-00-00.pdf\n");
     }
 
     void runsWithoutADisplay()
@@ -83,7 +87,7 @@ private slots:
         if (args.first() == QLatin1String("report"))
             args << QStringLiteral("--data") << f.dir.path();
         const Run run = runProgram(args);
-        QCOMPARE(run.out, out);
+        QCOMPARE(run.out, out.contains(QLatin1String("%1")) ? out.arg(f.dir.path()) : out);
         QCOMPARE(run.status, status);
     }
 

@@ -12,7 +12,7 @@ set(_rules
   "widgets|common store widgets"
   "tables|common store widgets tables"
   "report/paper|common report/core tables/core orgs/core report/paper"
-  "report/batch|common store report/core report/batch"
+  "report/batch|common store report/core report/paper report/batch"
   "report|common store widgets report"
   "orgs|common store widgets orgs report/core")
 

@@ -199,6 +199,32 @@ private slots:
         QCOMPARE(readAll(out + QLatin1Char('/') + written[1]), bytes);
     }
 
+    void printWritesTheFormsBesideThePackets_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("workbook") << "xlsx";
+        QTest::newRow("pdf") << "pdf";
+    }
+    void printWritesTheFormsBesideThePackets()
+    {
+        QFETCH(QString, format);
+        TwoOrgs w;
+        const BatchRun run = w.run({"report", "print", "--all", "--accept-warnings", "--format", format, "--at", kAt});
+        QCOMPARE(run.status, 1); // organisation B is blocked
+        const QString root = w.path(QStringLiteral("Отчеты"));
+        const QStringList written{
+            QStringLiteral("1234567894-123401001/2024/45_2тпо_Альфа_2024_год_05-03-2026_14-07-09.") + format,
+            QStringLiteral("1234567894-123401001/2025/45_2тпо_Альфа_2025_год_05-03-2026_14-07-09.") + format};
+        QCOMPARE(filesBelow(root), written);
+        QVERIFY(run.out.contains(QStringLiteral("1234567894-123402001 2025: заблокирован, не сформирован")));
+        const QByteArray bytes = readAll(root + QLatin1Char('/') + written[1]);
+        QVERIFY(bytes.startsWith(format == QLatin1String("pdf") ? QByteArray("%PDF") : QByteArray("PK")));
+
+        const BatchRun wrong = w.run({"report", "print", "--all", "--format", "doc"});
+        QCOMPARE(wrong.status, 2);
+        QVERIFY(wrong.err.contains(QStringLiteral("формат «doc» не поддерживается")));
+    }
+
     void jsonHoldsTheSameResults()
     {
         TwoOrgs w;
@@ -397,5 +423,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportBatch)
+QTEST_MAIN(TestReportBatch) // the printed form needs a QGuiApplication (fonts)
 #include "tst_reportbatch.moc"
