@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace norva {
 
 const QString kReportUsage = QStringLiteral(
@@ -210,21 +212,11 @@ private:
         for (const Target &t : targets) {
             const ReportCheckFacts facts = report.checkFacts(t.orgId, t.yearId);
             const ReportCheckOutcome outcome = checkReport(facts);
-            const ReportState state = outcome.state();
-            QJsonObject r = header(t);
-            r[QStringLiteral("state")] = stateName(state);
-            r[QStringLiteral("blocking")] = jsonList(outcome.blockingTexts());
-            r[QStringLiteral("warnings")] = jsonList(outcome.warningTexts());
+            QJsonObject r = header(t, outcome);
             QString line;
             QStringList texts;
             bool written = false;
-            if (state == ReportState::Blocked) {
-                line = QStringLiteral("заблокирован, не сформирован");
-                texts = outcome.blockingTexts();
-            } else if (state == ReportState::NeedsConfirmation && !m_o.acceptWarnings) {
-                line = QStringLiteral("требует подтверждения, не сформирован (см. --accept-warnings)");
-                texts = outcome.warningTexts();
-            } else {
+            if (mayMake(outcome, &line, &texts)) {
                 const QDateTime moment = m_o.at ? *m_o.at : QDateTime::currentDateTime();
                 const PacketWriteOutcome w =
                     writeReportPacketFile(m_dm.ConnectionData, offices, t.orgId, t.yearId, root, moment, {}, &facts);
@@ -251,15 +243,8 @@ private:
                     break;
                 }
             }
-            r[QStringLiteral("written")] = written;
-            if (!written)
-                status = kExitNotAll;
-            reports.append(r);
-            if (!m_o.json) {
-                m_out << t.title() << ": " << line << '\n';
-                printTexts(m_out, texts);
-                m_out.flush();
-            }
+            status = std::max(status, written ? int(kExitDone) : int(kExitNotAll));
+            addResult(reports, r, written, t.title() + QStringLiteral(": ") + line, texts);
         }
         return finish(QStringLiteral("export"), QStringLiteral("reports"), reports, status);
     }
@@ -277,19 +262,13 @@ private:
         for (const Target &t : targets) {
             const ReportCheckFacts facts = report.checkFacts(t.orgId, t.yearId);
             const ReportCheckOutcome outcome = checkReport(facts);
-            const ReportState state = outcome.state();
-            QJsonObject r = header(t);
-            r[QStringLiteral("state")] = stateName(state);
+            QJsonObject r = header(t, outcome);
             QString line;
-            QStringList texts = outcome.warningTexts();
+            QStringList texts;
             bool written = false;
-            if (state == ReportState::Blocked) {
-                line = QStringLiteral("заблокирован, не сформирован");
-                texts = outcome.blockingTexts();
-            } else if (state == ReportState::NeedsConfirmation && !m_o.acceptWarnings) {
-                line = QStringLiteral("требует подтверждения, не сформирован (см. --accept-warnings)");
-            } else {
+            if (mayMake(outcome, &line, &texts)) {
                 const QDateTime moment = m_o.at ? *m_o.at : QDateTime::currentDateTime();
+                texts = outcome.warningTexts();
                 const PaperWriteOutcome w = writeReportPaperFile(m_dm.ConnectionData, offices, t.orgId, t.yearId, root,
                                                                  moment, extension, &facts);
                 if (w.reason.isEmpty()) {
@@ -302,15 +281,8 @@ private:
                     r[QStringLiteral("error")] = w.reason;
                 }
             }
-            r[QStringLiteral("written")] = written;
-            if (!written)
-                status = kExitNotAll;
-            reports.append(r);
-            if (!m_o.json) {
-                m_out << t.title() << ": " << line << '\n';
-                printTexts(m_out, texts);
-                m_out.flush();
-            }
+            status = std::max(status, written ? int(kExitDone) : int(kExitNotAll));
+            addResult(reports, r, written, t.title() + QStringLiteral(": ") + line, texts);
         }
         return finish(QStringLiteral("print"), QStringLiteral("reports"), reports, status);
     }
@@ -365,6 +337,44 @@ private:
             m_out.flush();
         }
         return finish(QStringLiteral("import"), QStringLiteral("files"), files, status);
+    }
+
+    /// Whether a report in \a outcome's state may be made (with --accept-warnings
+    /// for one that needs confirmation); when not, the line and texts saying why.
+    bool mayMake(const ReportCheckOutcome &outcome, QString *line, QStringList *texts) const
+    {
+        if (outcome.state() == ReportState::Blocked) {
+            *line = QStringLiteral("заблокирован, не сформирован");
+            *texts = outcome.blockingTexts();
+            return false;
+        }
+        if (outcome.state() == ReportState::NeedsConfirmation && !m_o.acceptWarnings) {
+            *line = QStringLiteral("требует подтверждения, не сформирован (см. --accept-warnings)");
+            *texts = outcome.warningTexts();
+            return false;
+        }
+        return true;
+    }
+
+    /// Records one made (or not made) report and prints its line.
+    void addResult(QJsonArray &reports, QJsonObject &r, bool written, const QString &line, const QStringList &texts)
+    {
+        r[QStringLiteral("written")] = written;
+        reports.append(r);
+        if (!m_o.json) {
+            m_out << line << '\n';
+            printTexts(m_out, texts);
+            m_out.flush();
+        }
+    }
+
+    static QJsonObject header(const Target &t, const ReportCheckOutcome &outcome)
+    {
+        QJsonObject r = header(t);
+        r[QStringLiteral("state")] = stateName(outcome.state());
+        r[QStringLiteral("blocking")] = jsonList(outcome.blockingTexts());
+        r[QStringLiteral("warnings")] = jsonList(outcome.warningTexts());
+        return r;
     }
 
     static QJsonObject header(const Target &t)
