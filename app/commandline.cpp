@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include "app/datafolders.h"
 #include "app/openmessages.h"
 #include "report/batch/reportbatch.h"
 #include "store/opener.h"
@@ -57,6 +58,7 @@ int runCommandLine(int argc, char **argv)
     // No QApplication: the commands need no display.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Norvalink. 2-ТП (отходы)"));
+    useProgramDataFolders();
     QTextStream out(stdout);
     QTextStream err(stderr);
     return runReportCommand(programArguments(argc, argv), out, err, [](TDM &dm) {
