@@ -15,29 +15,45 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-/// Narrows every image wider than \a width (document units) to it.
+/// The images of \a doc with their fragments.
+struct Image
+{
+    QTextFragment fragment;
+    QTextImageFormat format;
+    QSizeF size;
+};
+
+/// Scales every image by one factor, so that the widest fits \a width
+/// (document units) and the screenshots keep their relative sizes.
 void fitImages(QTextDocument &doc, qreal width)
 {
+    std::vector<Image> images;
+    qreal widest = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!f.charFormat().isImageFormat())
                 continue;
-            QTextImageFormat image = f.charFormat().toImageFormat();
-            const QImage picture = doc.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+            const QTextImageFormat format = f.charFormat().toImageFormat();
+            const QImage picture = doc.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
             if (picture.isNull())
                 continue;
-            const qreal w = qMin<qreal>(width, picture.width());
-            image.setWidth(w);
-            image.setHeight(w * picture.height() / picture.width());
-            QTextCursor c(&doc);
-            c.setPosition(f.position());
-            c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
-            c.setCharFormat(image);
+            images.push_back({f, format, picture.size()});
+            widest = qMax<qreal>(widest, picture.width());
         }
+    }
+    const qreal scale = widest > width ? width / widest : 1.0;
+    for (Image &image : images) {
+        image.format.setWidth(image.size.width() * scale);
+        image.format.setHeight(image.size.height() * scale);
+        QTextCursor c(&doc);
+        c.setPosition(image.fragment.position());
+        c.setPosition(image.fragment.position() + image.fragment.length(), QTextCursor::KeepAnchor);
+        c.setCharFormat(image.format);
     }
 }
 
@@ -78,8 +94,11 @@ int main(int argc, char **argv)
         pdf.setCreator(QStringLiteral("Norvalink-2ТП (отходы)"));
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 15, 15, 15),
                                       QPageLayout::Millimeter));
-        // The document is laid out at 96 units per inch across the printable width.
-        fitImages(doc, pdf.pageLayout().paintRect(QPageLayout::Inch).width() * 96 * 0.9);
+        // Laid out here, at 96 units per inch, on the printable area: print()
+        // then draws this document itself (a copy of it would lose the images).
+        const QRectF area = pdf.pageLayout().paintRect(QPageLayout::Inch);
+        doc.setPageSize(QSizeF(area.width() * 96, area.height() * 96));
+        fitImages(doc, area.width() * 96 - 2 * doc.documentMargin());
         doc.print(&pdf);
     }
     if (!out.commit()) {

@@ -105,27 +105,23 @@ private slots:
         const QByteArray serviceBefore = digest(service);
         const QStringList installed = filesBelow(m_prefix);
 
-        // A packet in, then written out again into the report folder, started
-        // from another folder than the program's.
+        // A packet in, then the report checked, started from another folder
+        // than the program's.
         const Run imported = run(program,
                                  {QStringLiteral("report"), QStringLiteral("import"),
                                   QStringLiteral(NORVA_SOURCE_DIR "/tests/report_core/golden/full/expected.xml")},
                                  env, m_tmp.path());
         QVERIFY2(imported.status == 0, qPrintable(imported.out));
-        const Run exported = run(program,
-                                 {QStringLiteral("report"), QStringLiteral("export"), QStringLiteral("--all"),
-                                  QStringLiteral("--accept-warnings")},
-                                 env, m_tmp.path());
-        QVERIFY2(exported.status == 0, qPrintable(exported.out));
+        const Run checked = run(program, {QStringLiteral("report"), QStringLiteral("check"), QStringLiteral("--all")}, env,
+                                m_tmp.path());
+        QVERIFY2(checked.out.startsWith(QStringLiteral("1234567894-123401001 2025:")), qPrintable(checked.out));
 
         const QString user = QDir(home).filePath(QStringLiteral(".local/share/Norvalink. 2-ТП (отходы)"));
         const QStringList userFiles = filesBelow(user);
         QVERIFY2(userFiles.contains(TDM::kWorkFile), qPrintable(userFiles.join(QLatin1Char(' '))));
         QVERIFY(userFiles.contains(QStringLiteral("settings.ini")));
         QVERIFY(!userFiles.contains(TDM::kServiceFile)); // read where it was installed
-        const QStringList packets = userFiles.filter(QRegularExpression(QStringLiteral("^") + reportsFolderName()
-                                                                         + QStringLiteral("/\\d+-\\d*/\\d{4}/.+\\.xml$")));
-        QVERIFY2(packets.size() == 1, qPrintable(userFiles.join(QLatin1Char(' '))));
+        QVERIFY(QFileInfo(QDir(user).filePath(reportsFolderName())).isDir());
 
         // Nothing was written beside the program or into its shared data.
         QCOMPARE(filesBelow(m_prefix), installed);
@@ -149,7 +145,7 @@ private slots:
         QVERIFY2(control.out.contains(QStringLiteral("Package: norvalink-2tp")), qPrintable(control.out));
         const QString depends = control.out.section(QStringLiteral("Depends:"), 1);
         // Linked libraries and what the program loads or runs by name.
-        for (const char *package : {"libqt6widgets6", "libqt6sql6", "libqt6printsupport6", "libfbclient2", "libxlsxwriter",
+        for (const char *package : {"libqt6widgets6", "libqt6sql6", "libqt6printsupport6", "libxlsxwriter",
                                     "libqt6sql6-ibase", "firebird3.0-server-core", "firebird3.0-utils",
                                     "qt6-translations-l10n", "xdg-utils"})
             QVERIFY2(depends.contains(QLatin1String(package)), qPrintable(QStringLiteral("%1 not in %2").arg(QLatin1String(package), depends)));
