@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include "app/datafolders.h"
 #include "app/openmessages.h"
 #include "report/batch/reportbatch.h"
 #include "store/opener.h"
@@ -68,6 +69,7 @@ int runCommandLine(int argc, char **argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("Norvalink. 2-ТП (отходы)"));
+    useProgramDataFolders();
     QTextStream out(stdout);
     QTextStream err(stderr);
     return runReportCommand(args, out, err, [](TDM &dm) {

@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "app/backupcommands.h"
+#include "app/datafolders.h"
 #include "app/openmessages.h"
 #include "app/termination.h"
 #include "app/tformsettings.h"
@@ -255,6 +256,8 @@ int runProgram(Application &app, const QString &appDir)
         splash.TimerSplash.start();
         TFormSplash::waitAtLeast(QDateTime::currentMSecsSinceEpoch(), 3000);
         QApplication::setApplicationName(QStringLiteral("Norvalink. 2-ТП (отходы)"));
+        if (appDir.isEmpty())
+            useProgramDataFolders();
 
         Program program(appDir);
         splash.close();

@@ -60,7 +60,7 @@ public:
 void initResources();
 
 /// The whole run: splash, windows, first show, event loop. Returns 0.
-/// \a appDir: folder of the data files (the executable's by default).
+/// \a appDir: folder of the data files (by default chooseDataFolders()'s).
 int runProgram(Application &app, const QString &appDir = QString());
 
 } // namespace norva

@@ -23,7 +23,7 @@ ShellCommands::ShellCommands(TMF &main, QObject *parent)
 
 void ShellCommands::help()
 {
-    const QString path = QDir(m_main.dm().appDir()).filePath(BaseOpener::kHelpFile);
+    const QString path = m_main.dm().readOnlyFilePath(BaseOpener::kHelpFile);
     if (!QFileInfo(path).isFile()) {
         showError(QStringLiteral("Файл справки не найден."), &m_main);
         return;

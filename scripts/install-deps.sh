@@ -11,8 +11,10 @@ PACKAGES=(
   xvfb xauth imagemagick xdotool fonts-dejavu-core
   locales
   libxlsxwriter-dev poppler-utils unzip
+  dpkg-dev file
 )
 
+# dpkg-dev and file: cpack's .deb takes its library dependencies from dpkg-shlibdeps.
 # Number entry is tested under a Russian and an English locale.
 LOCALES=(ru_RU.UTF-8 en_US.UTF-8)
 

@@ -31,7 +31,7 @@ insert into "2TP_QUARTERS" (ID_ORG, ID_YEAR, QUARTER, NAME, FKKO, DANGERCLASS, G
 commit;
 SQL
 
-export DISPLAY=:97
+export DISPLAY=${SHOTS_DISPLAY:-:97}   # another number when :97 is taken
 Xvfb $DISPLAY -screen 0 1600x1000x24 >/dev/null 2>&1 & xvfb_pid=$!
 sleep 1
 (cd "$work" && ./norvalink-2tp >/dev/null 2>&1) & app_pid=$!

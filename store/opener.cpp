@@ -37,12 +37,12 @@ OpenResult BaseOpener::open()
         m_dm.ConnectionData.open(m_dm.filePath(TDM::kWorkFile));
         serviceSwap();
         opening = TDM::kServiceFile;
-        m_dm.ConnectionService.open(m_dm.filePath(TDM::kServiceFile));
+        m_dm.ConnectionService.open(m_dm.readOnlyFilePath(TDM::kServiceFile));
     } catch (const DbError &e) {
         result.status = OpenResult::Status::ConnectFailed;
         result.cause = e.message();
         result.failedFile = opening;
-        result.failedPath = m_dm.filePath(opening);
+        result.failedPath = opening == TDM::kServiceFile ? m_dm.readOnlyFilePath(opening) : m_dm.filePath(opening);
         result.errorKind = e.kind();
         result.failedPathIsFolder = QFileInfo(result.failedPath).isDir();
         result.serviceSwapped = m_swapped;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace norva {
 
@@ -10,6 +11,8 @@ const QString TDM::kServiceFile = QStringLiteral("2TP_SERVICE.FDB");
 
 namespace {
 int g_instance = 0;
+QString g_defaultData;
+QString g_defaultShared;
 
 QString generatorQuery(Generator g)
 {
@@ -33,9 +36,18 @@ TDM::TDM(const QString &appDir, QObject *parent)
     , ConnectionService(QStringLiteral("norva-service-%1").arg(g_instance))
     , DataSetOrg(ConnectionData, QStringLiteral("_ID_ORG"), QStringLiteral("NAME"))
     , DataSetOrgYears(ConnectionData, QStringLiteral("_ID_YEAR"), QStringLiteral("YEAR"))
-    , m_appDir(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir)
+    , m_appDir(!appDir.isEmpty()           ? appDir
+               : !g_defaultData.isEmpty() ? g_defaultData
+                                          : QCoreApplication::applicationDirPath())
+    , m_sharedDir(appDir.isEmpty() ? g_defaultShared : QString())
 {
     log.setFolder(m_appDir);
+}
+
+void TDM::setDefaultFolders(const QString &data, const QString &shared)
+{
+    g_defaultData = data;
+    g_defaultShared = shared;
 }
 
 TDM::~TDM() = default;
@@ -43,6 +55,14 @@ TDM::~TDM() = default;
 QString TDM::filePath(const QString &fileName) const
 {
     return QDir(m_appDir).absoluteFilePath(fileName);
+}
+
+QString TDM::readOnlyFilePath(const QString &fileName) const
+{
+    const QString own = filePath(fileName);
+    if (m_sharedDir.isEmpty() || QFileInfo::exists(own))
+        return own;
+    return QDir(m_sharedDir).absoluteFilePath(fileName);
 }
 
 void TDM::openOrgList()

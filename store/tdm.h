@@ -20,13 +20,24 @@ public:
     static const QString kWorkFile;    ///< "2TP_DATA.FDB"
     static const QString kServiceFile; ///< "2TP_SERVICE.FDB"
 
-    /// \a appDir is the folder of the database files (the executable's by default).
+    /// \a appDir is the folder of the database files (by default the one
+    /// setDefaultFolders() names, else the executable's).
     explicit TDM(const QString &appDir = QString(), QObject *parent = nullptr);
     ~TDM() override;
 
+    /// The folders a data module made without an explicit folder uses: \a data
+    /// for the work database, settings, log and reports; \a shared for the
+    /// files only read (service database, manual) while \a data has none.
+    static void setDefaultFolders(const QString &data, const QString &shared);
+
     QString appDir() const { return m_appDir; }
+    /// The folder of the files only read; empty when it is appDir().
+    QString sharedDir() const { return m_sharedDir; }
     /// Absolute path of \a fileName in the program's folder.
     QString filePath(const QString &fileName) const;
+    /// Absolute path of a file only read (\a fileName): the program's folder's
+    /// copy when there is one (or no shared folder), else the shared folder's.
+    QString readOnlyFilePath(const QString &fileName) const;
 
     Database ConnectionData;
     Database ConnectionService;
@@ -47,6 +58,7 @@ public:
 
 private:
     QString m_appDir;
+    QString m_sharedDir;
 };
 
 } // namespace norva
