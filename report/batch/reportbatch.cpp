@@ -35,7 +35,7 @@ const QString kReportUsage = QStringLiteral(
     "  print     сформировать отчеты для печати: книга Excel (xlsx) или PDF\n"
     "  import    загрузить XML отчеты в базу данных\n"
     "\n"
-    "  --data DIR         папка с файлами 2TP_DATA.FDB и 2TP_SERVICE.FDB (по умолчанию папка программы)\n"
+    "  --data DIR         папка с файлами 2TP_DATA.FDB и 2TP_SERVICE.FDB (по умолчанию папка данных программы)\n"
     "  --all              все организации\n"
     "  --inn INN          организация с этим ИНН\n"
     "  --kpp KPP          и этим КПП (когда ИНН есть у нескольких организаций)\n"
