@@ -205,7 +205,7 @@ void packetCase(QTextStream &out, int rows, int runs)
             const PacketWriteOutcome w = writeReportPacketFile(dm.ConnectionData, offices, reports[0].orgId,
                                                                reports[0].yearId, folder, kMoment);
             if (w.status != PacketWriteOutcome::Status::Written || w.rows != rows)
-                qFatal("packet not written: %s", qPrintable(w.reason));
+                qFatal("packet not written (status %d, %d rows): %s", int(w.status), w.rows, qPrintable(w.reason));
         }));
         added = std::max(added, statusMiB("VmHWM") - before);
         raw.push_back(timed([&] { rawRead(dm.ConnectionData, reports); }));

@@ -203,8 +203,9 @@ int writeBody(PacketWriter &w, const ReportPacketInput &in, const PacketProgress
         facts.clear();
         appendFact(facts, row);
         w.raw(facts);
+        ++done;
         if (progress)
-            progress(++done, total);
+            progress(done, total);
     };
     if (in.factSource) {
         in.factSource(writeFact);

@@ -114,6 +114,12 @@ private slots:
         const PacketWriteOutcome out = writeReportPacketFile(
             dm.ConnectionData, offices, w.a, w.a2025, w.path(QStringLiteral("Отчеты")), at,
             [&told](int done, int total) { told << done << total; }, held ? &facts : nullptr);
+        // Without a progress function: the same count, the same file.
+        const PacketWriteOutcome silent = writeReportPacketFile(dm.ConnectionData, offices, w.a, w.a2025,
+                                                                w.path(QStringLiteral("Тихо")), at, {},
+                                                                held ? &facts : nullptr);
+        QCOMPARE(silent.status, out.status);
+        QCOMPARE(silent.rows, out.rows);
 
         if (refusedRow) {
             QCOMPARE(out.status, PacketWriteOutcome::Status::Failed);
@@ -133,6 +139,7 @@ private slots:
         in.facts = facts.rows;
         in.moment = at;
         QCOMPARE(readAll(out.path), buildReportPacket(in));
+        QCOMPARE(readAll(silent.path), readAll(out.path));
     }
 
     void exitStatusesAndBlocks_data()
