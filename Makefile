@@ -1,5 +1,6 @@
 # make run  — install what is missing, build, create the databases, start the program
 # make test — the same set-up, then every test, headless
+# make bench ROWS=N — the benchmarks on tables of N rows, program beside raw engine
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -18,8 +19,9 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
+ROWS ?= 1000
 bench: build
-	cd $(BUILD)/bin && for b in bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen ./$$b; done
+	cd $(BUILD)/bin && for b in bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen BENCH_ROWS=$(ROWS) ./$$b; done
 
 clean:
 	rm -rf $(BUILD)

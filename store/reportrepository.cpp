@@ -79,10 +79,21 @@ BurialFigures ReportRepository::burialFigures(int yearId)
 std::vector<WasteRow> ReportRepository::annualRows(int yearId)
 {
     std::vector<WasteRow> rows;
-    QSqlQuery q = m_db.exec(QStringLiteral("select * from \"2TP\" where ID_Year=?"), {yearId});
-    while (q.next())
-        rows.push_back(wasteRowFromRecord(q.record()));
+    forEachAnnualRow(yearId, [&rows](const WasteRow &row) { rows.push_back(row); });
     return rows;
+}
+
+void ReportRepository::forEachAnnualRow(int yearId, const std::function<void(const WasteRow &)> &visit)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("select * from \"2TP\" where ID_Year=?"), {yearId});
+    const WasteRowReader reader(q);
+    while (q.next())
+        visit(reader.read(q));
+}
+
+int ReportRepository::annualRowCount(int yearId)
+{
+    return m_db.scalar(QStringLiteral("select count(*) from \"2TP\" where ID_Year=?"), {yearId}).toInt();
 }
 
 ReportCheckFacts ReportRepository::checkFacts(int orgId, int yearId)

@@ -3,6 +3,7 @@
 #include "report/core/reportchecks.h"
 #include "report/core/reportpacket.h"
 
+#include <functional>
 #include <vector>
 
 namespace norva {
@@ -35,6 +36,11 @@ public:
 
     /// The year's annual rows, in database order.
     std::vector<WasteRow> annualRows(int yearId);
+    /// Hands each annual row of year record \a yearId to \a visit as it is
+    /// read, in the order annualRows() lists them.
+    void forEachAnnualRow(int yearId, const std::function<void(const WasteRow &)> &visit);
+    /// Number of annual rows of year record \a yearId.
+    int annualRowCount(int yearId);
 
     /// Everything the checks before a report read, afresh: whether an annual
     /// row has no danger class (0), whether one imports more than it

@@ -36,10 +36,7 @@ QVariant nullable(const std::optional<QString> &v)
 
 QVector<WasteRow> rowsOf(QSqlQuery &q)
 {
-    QVector<WasteRow> rows;
-    while (q.next())
-        rows.append(wasteRowFromRecord(q.record()));
-    return rows;
+    return WasteRowReader(q).readAll(q);
 }
 
 /// The fields of a row as statements list them, the key excluded.
@@ -307,7 +304,7 @@ std::optional<WasteRow> WasteTableRepository::annualRow(int id)
     QSqlQuery q = m_dm.ConnectionData.exec(QStringLiteral("Select * from \"2TP\" where \"_ID_2TP\"=?"), {id});
     if (!q.next())
         return std::nullopt;
-    return wasteRowFromRecord(q.record());
+    return WasteRowReader(q).read(q);
 }
 
 } // namespace norva

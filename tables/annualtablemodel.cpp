@@ -43,22 +43,22 @@ void AnnualTableModel::open(int orgId, int yearId)
     m_orgId = orgId;
     m_yearId = yearId;
     try {
-        setStoredRows(m_store.annualRows(yearId));
-        m_open = false;
+        QVector<WasteRow> rows = m_store.annualRows(yearId);
 
         // Every row gets its derived graphs recomputed; the rows whose stored
         // values differ are written back in one transaction. Rows that are
         // already up to date cost no write, so opening a year stays cheap.
         QVector<WasteRow> changed;
-        for (Entry &e : m_rows) {
-            const auto before = std::make_tuple(e.row.graph(7), e.row.graph(12), e.row.graph(15));
-            recalcAnnual(e.row);
-            if (before != std::make_tuple(e.row.graph(7), e.row.graph(12), e.row.graph(15)))
-                changed.append(e.row);
+        for (WasteRow &row : rows) {
+            const auto before = std::make_tuple(row.graph(7), row.graph(12), row.graph(15));
+            recalcAnnual(row);
+            if (before != std::make_tuple(row.graph(7), row.graph(12), row.graph(15)))
+                changed.append(row);
         }
         m_store.writeDerivedGraphs(changed);
+        setStoredRows(rows);
     } catch (...) {
-        m_rows.clear();
+        dropRows();
         m_current = -1;
         endResetModel();
         throw;

@@ -135,8 +135,9 @@ bool QuarterlyTableModel::setData(const QModelIndex &index, const QVariant &valu
             return false;
         object = id;
     }
-    m_rows[index.row()].row.idObjectNv = object;
-    saveRow(index.row());
+    WasteRow row = m_rows.at(index.row()).row;
+    row.idObjectNv = object;
+    saveRow(index.row(), row);
     return true;
 }
 
@@ -156,7 +157,7 @@ void QuarterlyTableModel::open(int orgId, int yearId, int quarter)
         setStoredRows(m_store.quarterRows(yearId, quarter));
         m_objects = m_store.disposalObjects(yearId, quarter);
     } catch (...) {
-        m_rows.clear();
+        dropRows();
         m_open = false;
         m_current = -1;
         endResetModel();

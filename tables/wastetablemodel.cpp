@@ -12,7 +12,7 @@ constexpr int kWasteColumnCount = int(WasteColumn::OnEndPeriod) + 1;
 } // namespace
 
 WasteTableModel::WasteTableModel(TDM &dm, WasteGrid kind, QObject *parent)
-    : QAbstractTableModel(parent), m_store(dm), m_trace(&dm.log, kind == WasteGrid::Quarterly)
+    : QAbstractTableModel(parent), m_store(dm), m_trace(&dm.log, kind == WasteGrid::Quarterly), m_totals(kind)
 {
 }
 
@@ -20,11 +20,20 @@ void WasteTableModel::setStoredRows(const QVector<WasteRow> &rows)
 {
     m_rows.clear();
     m_rows.reserve(rows.size());
-    for (const WasteRow &row : rows)
+    m_totals = WasteTotals(gridKind());
+    for (const WasteRow &row : rows) {
         m_rows.append({row, true});
+        m_totals.add(row);
+    }
     m_open = true;
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_pending = -1;
+}
+
+void WasteTableModel::dropRows()
+{
+    m_rows.clear();
+    m_totals = WasteTotals(gridKind());
 }
 
 bool WasteTableModel::isRowIndex(const QModelIndex &index) const
@@ -36,7 +45,7 @@ bool WasteTableModel::isRowIndex(const QModelIndex &index) const
 void WasteTableModel::close()
 {
     beginResetModel();
-    m_rows.clear();
+    dropRows();
     m_open = false;
     m_current = -1;
     m_pending = -1;
@@ -141,7 +150,7 @@ bool WasteTableModel::setData(const QModelIndex &index, const QVariant &value, i
 {
     if (role != Qt::EditRole || !isRowIndex(index) || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    WasteRow &r = m_rows[index.row()].row;
+    WasteRow r = m_rows.at(index.row()).row;
     const auto column = WasteColumn(index.column());
 
     if (column == WasteColumn::DangerClass) {
@@ -164,7 +173,7 @@ bool WasteTableModel::setData(const QModelIndex &index, const QVariant &value, i
             return false;
         r.graph(graphOfColumn(column)) = *v;
     }
-    saveRow(index.row());
+    saveRow(index.row(), r);
     return true;
 }
 
@@ -219,18 +228,26 @@ void WasteTableModel::abandonNewRow()
     }
 }
 
-void WasteTableModel::saveRow(int r)
+void WasteTableModel::saveRow(int r, WasteRow changed)
 {
-    Entry &e = m_rows[r];
     {
         const auto mark = m_trace.scope("prepare row");
-        if (!e.row.id) {
+        if (!changed.id) {
             const auto drawing = m_trace.scope("draw row id");
-            e.row.id = m_store.newRowId(gridKind());
+            changed.id = m_store.newRowId(gridKind());
         }
-        e.row = savedForm(e.row);
+        changed = savedForm(changed);
     }
-    writeRow(e);
+    Entry &e = m_rows[r];
+    if (e.stored) {
+        m_store.updateRow(gridKind(), changed);
+        m_totals.remove(e.row);
+    } else {
+        m_store.insertRow(gridKind(), changed);
+        e.stored = true;
+    }
+    m_totals.add(changed);
+    e.row = changed;
     if (r == m_pending)
         m_pending = -1;
     const auto mark = m_trace.scope("announce row");
@@ -242,16 +259,6 @@ WasteRow WasteTableModel::savedForm(WasteRow row) const
     applySaveRules(row);
     recalcRow(row);
     return row;
-}
-
-void WasteTableModel::writeRow(Entry &e)
-{
-    if (e.stored) {
-        m_store.updateRow(gridKind(), e.row);
-    } else {
-        m_store.insertRow(gridKind(), e.row);
-        e.stored = true;
-    }
 }
 
 void WasteTableModel::emitRowChanged(int r)
@@ -289,18 +296,15 @@ void WasteTableModel::removeWasteRow(int r)
         if (r > dropped)
             --r;
     }
-    if (m_rows.at(r).stored && m_rows.at(r).row.id)
+    if (m_rows.at(r).stored && m_rows.at(r).row.id) {
         m_store.deleteRow(gridKind(), *m_rows.at(r).row.id);
+        m_totals.remove(m_rows.at(r).row);
+    }
     beginRemoveRows({}, r, r);
     m_rows.removeAt(r);
     endRemoveRows();
     m_current = m_rows.isEmpty() ? -1 : std::min(r, int(m_rows.size()) - 1);
     emit currentRowChanged(m_current);
-}
-
-WasteTotals WasteTableModel::totals() const
-{
-    return m_store.totals(gridKind(), m_yearId, totalsQuarter());
 }
 
 void WasteTableModel::addWaste(const QString &name, const QString &fkko, int dangerClass)
@@ -319,7 +323,7 @@ void WasteTableModel::addWaste(const QString &name, const QString &fkko, int dan
     if (m_current >= r)
         ++m_current;
     try {
-        saveRow(r);
+        saveRow(r, fresh);
     } catch (...) {
         // A row the database refused does not stay in the table.
         beginRemoveRows({}, r, r);
@@ -338,8 +342,8 @@ void WasteTableModel::replaceWaste(const QString &name, const QString &fkko, int
         addWaste(name, fkko, dangerClass);
         return;
     }
-    Entry &e = m_rows[m_current];
-    WasteRow &row = e.row;
+    const Entry &e = m_rows.at(m_current);
+    WasteRow row = e.row;
     row.name = name;
     row.fkko = fkko;
     row.dangerClass = dangerClass;
@@ -356,7 +360,7 @@ void WasteTableModel::replaceWaste(const QString &name, const QString &fkko, int
                 row.graph(g) = 0.0;
         }
     }
-    saveRow(m_current);
+    saveRow(m_current, row);
 }
 
 } // namespace norva

@@ -77,9 +77,10 @@ public:
     /// Deletes row \a r from the table and the database.
     void removeWasteRow(int r);
 
-    /// Footer totals of the open table read from the database (the stored
-    /// rows, whatever the model holds unsaved). Throws DbError.
-    WasteTotals totals() const;
+    /// Footer totals of the open table's stored rows (a new row counts once
+    /// saved). Counted when the rows are read and kept by the difference of
+    /// each saved or deleted row, so that a save costs no pass over the table.
+    const WasteTotals &totals() const { return m_totals; }
 
     /// Column whose displayed value groups the rows in the grid.
     virtual int groupColumn() const = 0;
@@ -127,12 +128,16 @@ protected:
     /// Replaces the rows by \a rows, all stored; the model is open
     /// afterwards and the first row current.
     void setStoredRows(const QVector<WasteRow> &rows);
-    /// Applies the save rules to row \a r and writes it (insert or update).
-    void saveRow(int r);
+    /// Empties the table and its totals.
+    void dropRows();
+    /// Applies the save rules to \a changed and writes it as row \a r (insert
+    /// or update); the model takes it only once written, so a refused save
+    /// leaves the row and the totals as they were.
+    void saveRow(int r, WasteRow changed);
     bool isRowIndex(const QModelIndex &index) const;
     void emitRowChanged(int r);
-    /// The rows' persistence; reading the totals changes no state of the model.
-    mutable WasteTableRepository m_store;
+    /// The rows' persistence.
+    WasteTableRepository m_store;
     WasteTrace m_trace;
     QVector<Entry> m_rows;
     bool m_open = false;
@@ -142,7 +147,8 @@ protected:
     int m_pending = -1;
 
 private:
-    void writeRow(Entry &e);
+    /// Totals of the stored rows of m_rows.
+    WasteTotals m_totals;
     /// A new row of the open table with the given waste and zero typed amounts.
     WasteRow newRow(const QString &name, const QString &fkko, int dangerClass) const;
 };

@@ -1,9 +1,12 @@
-// Report packets on large data: the export of one year of 2,000 rows and of
-// 40 organisations × 200 rows (checks and packet, as the command line runs
-// them on an open database) beside a raw read of the same rows, and the
-// import of a 2,000-row packet into an empty database. Medians of the runs.
+// Report packets on large data: the packet of one year of N rows (N =
+// BENCH_ROWS, 1,000 by default) as the window writes it, beside a raw read
+// of the same rows, with the memory it adds; the export of one year of 2,000
+// rows and of 40 organisations × 200 rows (checks and packet, as the command
+// line runs them on an open database) beside a raw read of the same rows;
+// and the import of a 2,000-row packet into an empty database. Medians of
+// the runs.
 //
-//   bench_report [runs]      (FIREBIRD_LOCK is set to a private folder)
+//   BENCH_ROWS=N bench_report [runs]      (FIREBIRD_LOCK is set to a private folder)
 
 #include "report/batch/packetexport.h"
 #include "report/batch/packetimporter.h"
@@ -115,9 +118,12 @@ void rawRead(Database &db, const std::vector<Report> &reports)
 {
     for (const Report &r : reports) {
         QSqlQuery q = db.exec(QStringLiteral("select * from \"2TP\" where ID_Year=?"), {r.yearId});
-        std::vector<WasteRow> rows;
-        while (q.next())
-            rows.push_back(wasteRowFromRecord(q.record()));
+        const int columns = q.record().count();
+        std::vector<QVariant> values;
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                values.push_back(q.value(c));
+        }
     }
 }
 
@@ -155,6 +161,65 @@ void exportCase(QTextStream &out, const QString &label, int orgs, int rows, int 
     const double e = median(exported);
     out << label << ": raw read " << QString::number(r, 'f', 1) << " ms, export " << QString::number(e, 'f', 1)
         << " ms (" << QString::number(e / r, 'f', 2) << "× the raw read)\n";
+    out.flush();
+}
+
+/// "VmRSS" and the like from /proc/self/status, in MiB; -1 when unknown.
+double statusMiB(const QByteArray &key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+/// Starts the peak resident memory (VmHWM) afresh at the current size.
+void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+/// The packet as the window writes it (rows read afresh), program beside raw.
+void packetCase(QTextStream &out, int rows, int runs)
+{
+    QTemporaryDir dir;
+    const std::vector<Report> reports = fill(dir.path(), 1, rows);
+    TDM dm(dir.path());
+    if (BaseOpener(dm).open().status != OpenResult::Status::Ok)
+        qFatal("open failed");
+    const SupervisoryOfficeDirectory offices;
+    std::vector<double> raw;
+    std::vector<double> written;
+    double added = 0;
+    for (int i = 0; i < runs; ++i) {
+        const QString folder = dir.path() + QStringLiteral("/packet%1").arg(i);
+        resetPeakMemory();
+        const double before = statusMiB("VmRSS");
+        written.push_back(timed([&] {
+            const PacketWriteOutcome w = writeReportPacketFile(dm.ConnectionData, offices, reports[0].orgId,
+                                                               reports[0].yearId, folder, kMoment);
+            if (w.status != PacketWriteOutcome::Status::Written || w.rows != rows)
+                qFatal("packet not written (status %d, %d rows): %s", int(w.status), w.rows, qPrintable(w.reason));
+        }));
+        added = std::max(added, statusMiB("VmHWM") - before);
+        raw.push_back(timed([&] { rawRead(dm.ConnectionData, reports); }));
+    }
+    const double r = median(raw);
+    const double p = median(written);
+    out << "packet of one year of " << rows << " rows, read afresh:\n"
+        << QStringLiteral("action").leftJustified(36) << QStringLiteral("program ms").rightJustified(11)
+        << QStringLiteral("raw ms").rightJustified(10) << QStringLiteral("ratio").rightJustified(8) << "\n"
+        << QStringLiteral("write the XML packet").leftJustified(36) << QString::number(p, 'f', 2).rightJustified(11)
+        << QString::number(r, 'f', 2).rightJustified(10) << QString::number(p / r, 'f', 2).rightJustified(8) << "\n"
+        << "(raw: the same rows selected and fetched on the same connection)\n"
+        << "memory added while writing (peak over the size before): " << QString::number(added, 'f', 1)
+        << " MiB; peak of the process: " << QString::number(statusMiB("VmHWM"), 'f', 1) << " MiB\n\n";
     out.flush();
 }
 
@@ -205,6 +270,8 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTextStream out(stdout);
     out << "bench_report: medians of " << runs << " runs\n";
+    const int rows = qEnvironmentVariableIsEmpty("BENCH_ROWS") ? 1000 : std::max(1, qEnvironmentVariableIntValue("BENCH_ROWS"));
+    packetCase(out, rows, runs);
     exportCase(out, QStringLiteral("one year of 2,000 rows"), 1, 2000, runs);
     exportCase(out, QStringLiteral("40 organisations × 200 rows"), 40, 200, runs);
     importCase(out, 2000, runs);

@@ -1,15 +1,18 @@
-// The waste tables on a large year: 1,000 annual rows and 4 × 1,000 quarterly
-// rows over 10 disposal objects per quarter. Times opening the annual grid,
-// saving one edited amount, switching a quarter and building the annual table
-// from the quarters, then a few of their pieces (totals, fetch, commits) and
-// the peak resident memory. Beside the wall time each case shows the process
-// CPU time: the engine runs in this process, so the gap is the disk.
+// The waste tables on a large year: N annual rows and 4 × N quarterly rows
+// over 10 disposal objects per quarter (N = BENCH_ROWS, 1,000 by default).
+// Times opening the annual grid, saving one edited amount, switching a
+// quarter and building the annual table from the quarters, each beside the
+// same work done raw on the same connection where there is one, then a few
+// of their pieces (totals, fetch, commits) and the peak resident memory.
+// Beside the wall time each case shows the process CPU time: the engine runs
+// in this process, so the gap is the disk.
 //
-//   bench_tables [runs]      (FIREBIRD_LOCK is set to a private folder)
+//   BENCH_ROWS=N bench_tables [runs]      (FIREBIRD_LOCK is set to a private folder)
 
 #include "common/messages.h"
 #include "store/dbscript.h"
 #include "store/tdm.h"
+#include "store/wastetablerepository.h"
 #include "tables/annualbuild.h"
 #include "tables/annualtable.h"
 #include "tables/core/wasterow.h"
@@ -37,9 +40,21 @@ using namespace norva;
 
 namespace {
 
-constexpr int kAnnualRows = 1000;
-constexpr int kQuarterRows = 1000;
+int kAnnualRows = 1000;
+int kQuarterRows = 1000;
 constexpr int kObjectsPerQuarter = 10;
+
+/// Every row of \a q fetched and its values kept, as a model keeps them.
+size_t fetchAll(QSqlQuery &q)
+{
+    const int columns = q.record().count();
+    std::vector<QVariant> values;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            values.push_back(q.value(c));
+    }
+    return values.size();
+}
 
 double median(std::vector<double> v)
 {
@@ -144,7 +159,7 @@ QVariantList valuesOf(const WasteRow &row)
 
 /// The year's rows, written in one transaction. Quarterly row i of every
 /// quarter is annual waste i at one of the quarter's disposal objects, so
-/// the build yields 1,000 annual rows again.
+/// the build yields N annual rows again.
 void fillYear(Database &db, int org, int year)
 {
     static const char *const kNames[] = {
@@ -244,6 +259,22 @@ Times timeRuns(int runs, const std::function<void(int)> &step, const std::functi
     return times;
 }
 
+/// \a program and \a raw timed by turns, \a runs times each, so that both
+/// meet the same load of the machine.
+std::pair<Times, Times> timeByTurns(int runs, const std::function<void(int)> &program, const std::function<void(int)> &raw)
+{
+    std::pair<Times, Times> times;
+    for (int i = 0; i < runs; ++i) {
+        const Times p = timeRuns(1, [&](int) { program(i); });
+        const Times r = timeRuns(1, [&](int) { raw(i); });
+        times.first.wall.push_back(p.wall.front());
+        times.first.cpu.push_back(p.cpu.front());
+        times.second.wall.push_back(r.wall.front());
+        times.second.cpu.push_back(r.cpu.front());
+    }
+    return times;
+}
+
 /// "VmHWM" and the like from /proc/self/status, in MiB; -1 when unknown.
 double statusMiB(const QByteArray &key)
 {
@@ -271,7 +302,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
         qputenv("FIREBIRD_LOCK", QFile::encodeName(lock.path()));
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
+    kAnnualRows = kQuarterRows = std::max(10, qEnvironmentVariableIntValue("BENCH_ROWS"));
+    if (qEnvironmentVariableIsEmpty("BENCH_ROWS"))
+        kAnnualRows = kQuarterRows = 1000;
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt())
+                              : kAnnualRows >= 50000 ? 5 : kAnnualRows >= 10000 ? 7 : 15;
     QTextStream out(stdout);
 
     try {
@@ -316,6 +351,14 @@ int main(int argc, char **argv)
         };
         std::vector<Row> rows;
         std::vector<Row> parts;
+        struct Pair
+        {
+            QString name;
+            Times program;
+            Times raw;
+        };
+        std::vector<Pair> pairs;
+        const int someId = db.scalar(QStringLiteral("select min(\"_ID_2TP\") from \"2TP\"")).toInt();
 
         // 1. Opening the annual grid: read, recompute, group, six totals.
         rows.push_back({QStringLiteral("1. annual open: loadTable2TP()"),
@@ -330,7 +373,7 @@ int main(int argc, char **argv)
                         })});
 
         // A year whose stored derived graphs are stale: every row is written back.
-        rows.push_back({QStringLiteral("1b. annual open, 1,000 stale rows"),
+        rows.push_back({QStringLiteral("1b. annual open, all rows stale"),
                         timeRuns(
                             runs, [&](int) { annual.loadTable2TP(); },
                             [&](int) {
@@ -349,6 +392,28 @@ int main(int argc, char **argv)
                             const QString text = i % 2 ? QStringLiteral("2.5") : QStringLiteral("1.5");
                             check(groups.setData(groups.index(dataRow, graph2), text), "edit accepted");
                         })});
+        {
+            const auto [program, raw] = timeByTurns(
+                runs,
+                [&](int i) {
+                    check(groups.setData(groups.index(dataRow, graph2), i % 2 ? QStringLiteral("2.5") : QStringLiteral("1.5")),
+                          "edit accepted");
+                },
+                [&](int i) {
+                    db.exec(QStringLiteral("update \"2TP\" set GarbageForPeriod = ? where \"_ID_2TP\" = ?"),
+                            {i % 2 ? 2.5 : 1.5, someId});
+                });
+            pairs.push_back({QStringLiteral("save one amount (with totals)"), program, raw});
+        }
+        {
+            const auto [program, raw] = timeByTurns(
+                runs, [&](int) { annual.loadTable2TP(); },
+                [&](int) {
+                    QSqlQuery q = db.exec(QStringLiteral("select * from \"2TP\" where ID_Year = ?"), {year});
+                    fetchAll(q);
+                });
+            pairs.push_back({QStringLiteral("open the annual table"), program, raw});
+        }
 
         // 3. Switching the quarter; every quarter holds 1,000 rows.
         quarterly.loadTable2TPQ();
@@ -356,6 +421,17 @@ int main(int argc, char **argv)
         rows.push_back({QStringLiteral("3. quarter switch: chooseQuarter()"),
                         timeRuns(runs, [&](int) { quarterly.chooseQuarter(ctx.quarter % 4 + 1); })});
         check(quarterly.model().rowCount() == kQuarterRows, "quarter row count");
+        {
+            const auto [program, raw] = timeByTurns(
+                runs, [&](int) { quarterly.chooseQuarter(ctx.quarter % 4 + 1); },
+                [&](int i) {
+                    QSqlQuery q = db.exec(
+                        QStringLiteral("select * from \"2TP_QUARTERS\" where ID_Year = ? AND Quarter = ?"),
+                        {year, i % 4 + 1});
+                    fetchAll(q);
+                });
+            pairs.push_back({QStringLiteral("switch the quarter"), program, raw});
+        }
 
         // 4. The annual table from the four quarters, with its reload.
         // The reload starts with a model reset, which splits off the rewrite.
@@ -381,16 +457,16 @@ int main(int argc, char **argv)
         setMessenger(nullptr);
 
         // Pieces of the cases above, for telling reading, computing and committing apart.
+        WasteTableRepository store(dm);
         parts.push_back({QStringLiteral("a. six annual totals statements"),
-                         timeRuns(runs, [&](int) { annual.model().totals(); })});
+                         timeRuns(runs, [&](int) { store.totals(WasteGrid::Annual, year); })});
         parts.push_back({QStringLiteral("b. six quarterly totals statements"),
-                         timeRuns(runs, [&](int) { quarterly.model().totals(); })});
+                         timeRuns(runs, [&](int) { store.totals(WasteGrid::Quarterly, year, 1); })});
         parts.push_back({QStringLiteral("c. select the year's annual rows, fetch all"), timeRuns(runs, [&](int) {
                              QSqlQuery q = db.exec(QStringLiteral("select * from \"2TP\" where ID_Year = ?"), {year});
                              while (q.next())
                                  q.record();
                          })});
-        const int someId = annual.model().row(0).id.value_or(-1);
         parts.push_back({QStringLiteral("d. one row update, committed alone"), timeRuns(runs, [&](int i) {
                              db.exec(QStringLiteral("update \"2TP\" set GarbageForPeriod = ? where \"_ID_2TP\" = ?"),
                                      {i % 2 ? 2.5 : 1.5, someId});
@@ -422,6 +498,18 @@ int main(int argc, char **argv)
                     << QString::number(median(r.times.cpu), 'f', 2).rightJustified(12) << "\n";
             }
         };
+        out << QStringLiteral("action").leftJustified(width) << QStringLiteral("program ms").rightJustified(11)
+            << QStringLiteral("raw ms").rightJustified(10) << QStringLiteral("ratio").rightJustified(8) << "\n"
+            << QString(width + 29, QLatin1Char('-')) << "\n";
+        for (const Pair &p : pairs) {
+            const double program = median(p.program.wall);
+            const double raw = median(p.raw.wall);
+            out << p.name.leftJustified(width) << QString::number(program, 'f', 2).rightJustified(11)
+                << QString::number(raw, 'f', 2).rightJustified(10)
+                << QString::number(program / raw, 'f', 2).rightJustified(8) << "\n";
+        }
+        out << "(raw: the same rows selected and fetched, or the one row updated and committed, on the same "
+               "connection; timed by turns with the program)\n\n";
         table(rows);
         out << "\nparts of the above:\n";
         table(parts);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
@@ -46,13 +47,27 @@ void makeFolders(const QString &base, const QStringList &levels)
     }
 }
 
-/// Writes the packet file whole: the byte order mark, then \a document.
-void writePacketFile(const QString &path, const QByteArray &document)
+[[noreturn]] void fileNotWritten(const QString &path, const QString &reason)
 {
-    const QString reason = writeWholeFile(path, packetByteOrderMark() + document);
-    if (!reason.isEmpty())
-        throw PacketFileError(
-            QStringLiteral("Не удалось записать файл «%1».\n%2").arg(QDir::toNativeSeparators(path), reason));
+    throw PacketFileError(
+        QStringLiteral("Не удалось записать файл «%1».\n%2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+/// Writes the packet file whole: made straight into a temporary file in its
+/// folder, which takes the final name only once complete. Returns the
+/// number of fact rows written.
+int writePacketFile(const QString &path, const ReportPacketInput &in, const PacketProgress &progress)
+{
+    QSaveFile file(path);
+    // Never write in place: a failure must not touch the final name.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        fileNotWritten(path, file.errorString());
+    const int rows = writeReportPacketTo(file, in, progress);
+    // A failed write leaves the file in error: commit() then refuses and removes it.
+    if (!file.commit())
+        fileNotWritten(path, file.errorString());
+    return rows;
 }
 
 } // namespace
@@ -87,9 +102,14 @@ PacketWriteOutcome writeReportPacketFile(Database &work, const SupervisoryOffice
         in.office = offices.at(office);
 
         in.burial = report.burialFigures(yearId);
-        in.facts = checked ? checked->rows : report.annualRows(yearId);
-        outcome.rows = int(in.facts.size());
-        writePacketFile(outcome.path, reportPacketDocument(in, progress));
+        if (checked) {
+            in.facts = checked->rows;
+        } else {
+            // Read as they are written: the rows are never all in memory.
+            in.factCount = report.annualRowCount(yearId);
+            in.factSource = [&report, yearId](const PacketFactVisitor &visit) { report.forEachAnnualRow(yearId, visit); };
+        }
+        outcome.rows = writePacketFile(outcome.path, in, progress);
     } catch (const PacketFileError &e) {
         outcome.reason = e.text();
         return outcome;

@@ -119,7 +119,8 @@ void appendFact(QString &out, const WasteRow &row)
     out += QLatin1String("\n            </RPT_2TP_WASTE_FACT>");
 }
 
-void writeBody(PacketWriter &w, const ReportPacketInput &in, const PacketProgress &progress)
+/// Writes the document's elements; returns the number of fact rows.
+int writeBody(PacketWriter &w, const ReportPacketInput &in, const PacketProgress &progress)
 {
     const ReportOrganisation &org = in.org;
     const ReportYear &year = in.year;
@@ -193,23 +194,78 @@ void writeBody(PacketWriter &w, const ReportPacketInput &in, const PacketProgres
     w.always(QStringLiteral("NEXP_BADDISPFASIL"), packetCount(in.burial.numberNotStd));
     w.always(QStringLiteral("SEXP_DISPFASIL"), packetArea(in.burial.area));
     w.always(QStringLiteral("RPT_OKATO"), orgOkato);
-    const int total = int(in.facts.size());
+    const int total = in.factSource ? in.factCount : int(in.facts.size());
     if (progress)
         progress(0, total);
     int done = 0;
     QString facts;
-    for (const WasteRow &row : in.facts) {
+    const auto writeFact = [&](const WasteRow &row) {
         facts.clear();
         appendFact(facts, row);
         w.raw(facts);
+        ++done;
         if (progress)
-            progress(++done, total);
+            progress(done, total);
+    };
+    if (in.factSource) {
+        in.factSource(writeFact);
+    } else {
+        for (const WasteRow &row : in.facts)
+            writeFact(row);
     }
     xml.writeEndElement(); // RPT_2TP_WASTE
 
     xml.writeEndElement(); // ORG_INFO
     xml.writeEndElement(); // DATA_PACKET_NI
     xml.writeEndDocument();
+    return done;
+}
+
+/// Passes the bytes written to it on to another device, all but the
+/// newlines before the first other byte.
+class LeadingNewlinesDropped : public QIODevice
+{
+public:
+    explicit LeadingNewlinesDropped(QIODevice &target) : m_target(target)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        qint64 skipped = 0;
+        if (!m_started) {
+            while (skipped < size && data[skipped] == '\n')
+                ++skipped;
+            m_started = skipped < size;
+        }
+        if (skipped < size && m_target.write(data + skipped, size - skipped) != size - skipped)
+            return -1;
+        return size;
+    }
+
+private:
+    QIODevice &m_target;
+    bool m_started = false;
+};
+
+const QByteArray kDeclaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+
+/// The declaration and the elements; the byte order mark is the caller's.
+int writeDocument(QIODevice &device, const ReportPacketInput &input, const PacketProgress &progress)
+{
+    // QXmlStreamWriter's own declaration names the encoding "UTF-8"; the
+    // packet's is written by hand and the elements follow on the next line.
+    device.write(kDeclaration);
+    LeadingNewlinesDropped body(device);
+    PacketWriter w(&body);
+    const int rows = writeBody(w, input, progress);
+    if (w.xml().hasError())
+        throw PacketError(QStringLiteral("Данные отчета содержат символы, которые нельзя записать в XML."));
+    return rows;
 }
 
 QString findingsList(const QStringList &findings)
@@ -224,20 +280,17 @@ QString findingsList(const QStringList &findings)
 
 QByteArray reportPacketDocument(const ReportPacketInput &input, const PacketProgress &progress)
 {
-    // QXmlStreamWriter's own declaration names the encoding "UTF-8"; the
-    // packet's is written by hand and the elements follow on the next line.
-    QByteArray body;
-    {
-        QBuffer buffer(&body);
-        buffer.open(QIODevice::WriteOnly);
-        PacketWriter w(&buffer);
-        writeBody(w, input, progress);
-        if (w.xml().hasError())
-            throw PacketError(QStringLiteral("Данные отчета содержат символы, которые нельзя записать в XML."));
-    }
-    while (body.startsWith('\n'))
-        body.remove(0, 1);
-    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + body;
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    writeDocument(buffer, input, progress);
+    return document;
+}
+
+int writeReportPacketTo(QIODevice &device, const ReportPacketInput &input, const PacketProgress &progress)
+{
+    device.write(packetByteOrderMark());
+    return writeDocument(device, input, progress);
 }
 
 QByteArray packetByteOrderMark()

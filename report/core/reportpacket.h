@@ -4,6 +4,7 @@
 #include "tables/core/wasterow.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -62,6 +63,9 @@ struct BurialFigures
     std::optional<double> area;         ///< AREAOFBURIALOBJETS
 };
 
+/// Takes the fact rows of a packet one at a time.
+using PacketFactVisitor = std::function<void(const WasteRow &)>;
+
 /// Everything the report packet is made of.
 struct ReportPacketInput
 {
@@ -71,6 +75,11 @@ struct ReportPacketInput
     SupervisoryOffice office;    ///< the receiving office found for year.office
     std::vector<WasteRow> facts; ///< the year's annual rows, in database order
     QDateTime moment;            ///< generation moment (ExpDate)
+    /// When set, the rows come from here instead of facts, handed to the
+    /// visitor in database order as they are read; factCount is their
+    /// number as far as progress is told.
+    std::function<void(const PacketFactVisitor &)> factSource;
+    int factCount = 0;
 };
 
 /// The packet was refused: a value holds characters XML cannot carry
@@ -94,6 +103,12 @@ using PacketProgress = std::function<void(int done, int total)>;
 /// Nothing is dropped silently: throws PacketError when a value cannot be
 /// written as it is.
 QByteArray reportPacketDocument(const ReportPacketInput &input, const PacketProgress &progress = {});
+
+/// Writes the packet file's bytes (the byte order mark, then the document)
+/// into \a device as they are made, and returns the number of fact rows
+/// written. Throws PacketError as reportPacketDocument() does; a device that
+/// fails to take the bytes is the caller's to notice.
+int writeReportPacketTo(QIODevice &device, const ReportPacketInput &input, const PacketProgress &progress = {});
 
 /// The packet file's bytes: EF BB BF followed by reportPacketDocument().
 QByteArray buildReportPacket(const ReportPacketInput &input);

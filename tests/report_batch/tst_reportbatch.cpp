@@ -2,7 +2,9 @@
 // folders: selection, checks, export, import and their exit statuses.
 #include "batchworld.h"
 
+#include "report/batch/packetexport.h"
 #include "report/core/supervisoryoffice.h"
+#include "store/reportrepository.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,6 +77,71 @@ class TestReportBatch : public QObject
     std::unique_ptr<TwoOrgs> m_twoOrgs;
 
 private slots:
+    // The rows read as they are written make the same bytes as the rows the
+    // checks hold, and a row refused half-way leaves no file behind.
+    void packetFileIsTheSameWhetherRowsAreStreamedOrHeld_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("refusedRow");
+        QTest::newRow("read as written") << false << false;
+        QTest::newRow("held by the checks") << true << false;
+        QTest::newRow("read as written, a row refused") << false << true;
+        QTest::newRow("held by the checks, a row refused") << true << true;
+    }
+
+    void packetFileIsTheSameWhetherRowsAreStreamedOrHeld()
+    {
+        QFETCH(bool, held);
+        QFETCH(bool, refusedRow);
+        TwoOrgs w;
+        for (int i = 0; i < 40; ++i) {
+            QVariantMap row{{QStringLiteral("NAME"), QStringLiteral("Отход <%1> & \"тара\"").arg(i)},
+                            {QStringLiteral("FKKO"), QString::number(40000000000LL + i)},
+                            {QStringLiteral("GARBAGEFORPERIOD"), i * 1.25}};
+            if (i % 7)
+                row.insert(QStringLiteral("DANGERCLASS"), 1 + i % 5);
+            if (refusedRow && i == 30)
+                row.insert(QStringLiteral("NAME"), QStringLiteral("Отход\x01"));
+            w.addRow(w.a, w.a2025, row);
+        }
+        TDM dm(w.dir());
+        QCOMPARE(openAsAtStartUp(dm), QString());
+        ReportRepository report(dm.ConnectionData);
+        const ReportCheckFacts facts = report.checkFacts(w.a, w.a2025);
+        const SupervisoryOfficeDirectory offices;
+        const QDateTime at(QDate(2026, 3, 5), QTime(14, 7, 9));
+        QList<int> told;
+        const PacketWriteOutcome out = writeReportPacketFile(
+            dm.ConnectionData, offices, w.a, w.a2025, w.path(QStringLiteral("Отчеты")), at,
+            [&told](int done, int total) { told << done << total; }, held ? &facts : nullptr);
+        // Without a progress function: the same count, the same file.
+        const PacketWriteOutcome silent = writeReportPacketFile(dm.ConnectionData, offices, w.a, w.a2025,
+                                                                w.path(QStringLiteral("Тихо")), at, {},
+                                                                held ? &facts : nullptr);
+        QCOMPARE(silent.status, out.status);
+        QCOMPARE(silent.rows, out.rows);
+
+        if (refusedRow) {
+            QCOMPARE(out.status, PacketWriteOutcome::Status::Failed);
+            QCOMPARE(out.reason, QStringLiteral("Значение NONE_FKKO_NAME содержит управляющие символы."));
+            QCOMPARE(filesBelow(w.path(QStringLiteral("Отчеты"))), QStringList());
+            return;
+        }
+        QCOMPARE(out.status, PacketWriteOutcome::Status::Written);
+        QCOMPARE(out.rows, 40);
+        QCOMPARE(told.mid(0, 2), (QList<int>{0, 40}));
+        QCOMPARE(told.mid(told.size() - 2), (QList<int>{40, 40}));
+        ReportPacketInput in;
+        in.org = facts.org;
+        in.year = facts.year;
+        in.burial = report.burialFigures(w.a2025);
+        in.office = offices.at(offices.findByShortName(in.year.office));
+        in.facts = facts.rows;
+        in.moment = at;
+        QCOMPARE(readAll(out.path), buildReportPacket(in));
+        QCOMPARE(readAll(silent.path), readAll(out.path));
+    }
+
     void exitStatusesAndBlocks_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -2,7 +2,9 @@
 #include "store/wastetablerepository.h"
 #include "support/dbfixture.h"
 #include "tables/tablesworld.h"
+#include "store/database.h"
 #include "tables/annualtable.h"
+#include "tables/grouprowsproxy.h"
 #include "tables/quarterlytable.h"
 #include "tables/wastefooter.h"
 #include "tables/core/wastetotals.h"
@@ -12,6 +14,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <random>
 
 using namespace norva;
 using norva::test::DbFixture;
@@ -47,6 +50,28 @@ struct World : norva::test::TablesWorld
 };
 
 const QVariant kNoClass = QVariant(QMetaType::fromType<int>());
+
+/// Every sum the footer shows is the database's own SUM: the same text in
+/// the annual table's three decimals; in the quarterly one's fifteen digits
+/// the same number but for the last bits, which the database's order of
+/// adding leaves and the footer's compensated sums do not.
+void compareFooterWithStoredSums(WasteTableView &table, const WasteTotals &kept, World &w, int quarter,
+                                 const char *step)
+{
+    const WasteTotals stored = WasteTableRepository(*w.dm).totals(kept.grid(), w.year, quarter);
+    for (int r = 0; r < WasteTotals::kRowCount; ++r) {
+        for (int g = 1; g <= kGraphCount; ++g) {
+            const QString shown = table.footer()->text(r, graphCol(g));
+            const double expected = stored.sum(r, g);
+            const bool same = kept.grid() == WasteGrid::Annual
+                ? shown == stored.text(r, g)
+                : shown == kept.text(r, g) && qAbs(kept.sum(r, g) - expected) <= 1e-9 * qMax(1.0, qAbs(expected));
+            if (!same)
+                QFAIL(qPrintable(QStringLiteral("%1: footer row %2, graph %3 shows %4, the database sums %5")
+                                     .arg(QLatin1String(step)).arg(r).arg(g).arg(shown, stored.text(r, g))));
+        }
+    }
+}
 
 } // namespace
 
@@ -211,6 +236,98 @@ private slots:
 
         table.chooseQuarter(2);
         QCOMPARE(f.text(kTotal, graphCol(2)), QStringLiteral("1000"));
+    }
+
+    void footerFollowsRandomEditsAsTheDatabaseSumsThem_data()
+    {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<bool>("grouping");
+        QTest::newRow("annual, grouped by class") << int(WasteGrid::Annual) << true;
+        QTest::newRow("annual, not grouped") << int(WasteGrid::Annual) << false;
+        QTest::newRow("quarterly, grouped by object") << int(WasteGrid::Quarterly) << true;
+        QTest::newRow("quarterly, not grouped") << int(WasteGrid::Quarterly) << false;
+    }
+
+    // Amounts, classes (a row moving between class rows), added and deleted
+    // rows, and saves the database refuses, which must change no total.
+    void footerFollowsRandomEditsAsTheDatabaseSumsThem()
+    {
+        QFETCH(int, grid);
+        QFETCH(bool, grouping);
+        const auto kind = WasteGrid(grid);
+        const int q = kind == WasteGrid::Annual ? 0 : 2;
+        World w;
+        std::mt19937 rng(20261213);
+        const auto below = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+        const auto amount = [&] { return below(4) == 0 ? 0.0 : below(2'000'000) / 1000.0; };
+        for (int i = 0; i < 12; ++i)
+            w.addRow(w.year, q, i % 7 == 6 ? kNoClass : QVariant(i % 6), amount(), amount());
+        w.addRow(w.otherYear, q, 1, 7777.0);
+        if (q)
+            w.addRow(w.year, 1, 1, 5555.0);
+        // Class rows take a class (their code leaves it open); 666 is refused.
+        w.db().exec(QStringLiteral("update %1 set FKKO = '12345678900'")
+                        .arg(q ? QStringLiteral("\"2TP_QUARTERS\"") : QStringLiteral("\"2TP\"")));
+        w.db().exec(QStringLiteral("CREATE EXCEPTION NORVA_REFUSED 'refused'"));
+        for (const char *table : {"2TP", "2TP_QUARTERS"}) {
+            w.db().exec(QStringLiteral("CREATE TRIGGER REFUSE_%1 FOR \"%2\" BEFORE INSERT OR UPDATE AS BEGIN "
+                                       "IF (NEW.GarbageForPeriod = 666) THEN EXCEPTION NORVA_REFUSED; END")
+                            .arg(QString::fromLatin1(table).replace(QLatin1Char('2'), QLatin1Char('X')),
+                                 QLatin1String(table)));
+        }
+
+        GridOptions options;
+        options.grouping = grouping;
+        std::unique_ptr<WasteTableView> table;
+        WasteTableModel *opened = nullptr;
+        if (kind == WasteGrid::Annual) {
+            auto annual = std::make_unique<AnnualTable>(*w.dm, w.ctx, options);
+            annual->loadTable2TP();
+            opened = &annual->model();
+            table = std::move(annual);
+        } else {
+            auto quarterly = std::make_unique<QuarterlyTable>(*w.dm, w.ctx, options);
+            quarterly->chooseQuarter(q);
+            opened = &quarterly->model();
+            table = std::move(quarterly);
+        }
+        WasteTableModel &model = *opened;
+        compareFooterWithStoredSums(*table, model.totals(), w, q, "open");
+        GroupRowsProxy &groups = table->groups();
+
+        for (int step = 0; step < 60; ++step) {
+            const QByteArray name = "step " + QByteArray::number(step);
+            // Now and then a row added, one deleted and a refused save, the rest random.
+            const int action = step % 10 == 9 ? 5 : step % 15 == 7 ? 0 : step % 15 == 11 ? 1 : below(20);
+            if (action == 0) {
+                model.setCurrentRow(below(model.rowCount()));
+                model.addWaste(QStringLiteral("Новый"), QStringLiteral("12345678900"), 1 + below(5));
+            } else if (action == 1 && model.rowCount() > 3) {
+                model.removeWasteRow(below(model.rowCount()));
+            } else {
+                int row = below(groups.rowCount());
+                while (groups.isGroupRow(row))
+                    row = (row + 1) % groups.rowCount();
+                const bool classEdit = action < 5;
+                const int graph = action == 5 ? 2 : 1 + below(kGraphCount);
+                const QModelIndex cell
+                    = groups.index(row, classEdit ? int(WasteColumn::DangerClass) : graphCol(graph));
+                if (!(groups.flags(cell) & Qt::ItemIsEditable))
+                    continue;
+                const QModelIndex source = groups.mapToSource(cell);
+                const QString before = source.data().toString();
+                if (action == 5) {
+                    QVERIFY_THROWS_EXCEPTION(DbError, groups.setData(cell, 666.0));
+                    QCOMPARE(model.index(source.row(), source.column()).data().toString(), before);
+                    table->refreshTotals();
+                } else if (classEdit) {
+                    QVERIFY(groups.setData(cell, QString::number(below(6))));
+                } else {
+                    QVERIFY(groups.setData(cell, amount()));
+                }
+            }
+            compareFooterWithStoredSums(*table, model.totals(), w, q, name.constData());
+        }
     }
 
     void footerRowsOptionShowsAndHidesTheFooter()
