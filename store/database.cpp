@@ -75,13 +75,28 @@ void Database::open(const QString &absolutePath)
         throw DbError(QStringLiteral("Файл базы данных пуст: %1").arg(absolutePath),
                       DbError::Kind::NotADatabase);
 
+    connect(absolutePath, QStringLiteral("SYSDBA"), QString());
+}
+
+void Database::attach(const QString &target, const QString &user, const QString &password)
+{
+    close();
+    m_path = target;
+    connect(target, user, password);
+}
+
+void Database::connect(const QString &name, const QString &user, const QString &password)
+{
     QSqlDatabase db = handle();
-    db.setDatabaseName(absolutePath);
-    db.setUserName(QStringLiteral("SYSDBA"));
-    db.setPassword(QString());
+    db.setDatabaseName(name);
+    db.setUserName(user);
+    db.setPassword(password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     clearStaleErrno();
-    if (!db.open()) {
+    const bool opened = db.open();
+    // The driver keeps what it was given: the password stays no longer than the attachment needs it.
+    db.setPassword(QString());
+    if (!opened) {
         const QString text = db.lastError().databaseText().isEmpty() ? db.lastError().text()
                                                                      : db.lastError().databaseText();
         db.close();
@@ -113,6 +128,12 @@ DbError::Kind Database::classify(const QString &t)
         || t.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive)
         || t.contains(QLatin1String("lock manager"), Qt::CaseInsensitive))
         return DbError::Kind::Locked;
+    // The engine says the same for an unknown user and a wrong password.
+    if (t.contains(QLatin1String("user name and password are not defined"), Qt::CaseInsensitive))
+        return DbError::Kind::BadLogin;
+    if (t.contains(QLatin1String("Unable to complete network request"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("Failed to establish a connection"), Qt::CaseInsensitive))
+        return DbError::Kind::NoServer;
     if (t.contains(QLatin1String("No such file"), Qt::CaseInsensitive))
         return DbError::Kind::Missing;
     if (t.contains(QLatin1String("not a valid database"), Qt::CaseInsensitive)

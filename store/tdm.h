@@ -4,6 +4,7 @@
 #include "store/database.h"
 #include "store/ownwastemodel.h"
 #include "store/keyedlist.h"
+#include "store/workconnection.h"
 
 #include <QObject>
 
@@ -28,6 +29,16 @@ public:
     /// Absolute path of \a fileName in the program's folder.
     QString filePath(const QString &fileName) const;
 
+    /// Where openWork() attaches: the embedded file (the default) or a
+    /// database on a server, signed in as \a who (kept in memory only).
+    void setWorkConnection(const WorkConnection &where, const Credentials &who = {});
+    const WorkConnection &workConnection() const { return m_work; }
+    bool workOnServer() const { return m_work.isServer(); }
+    /// The work database's file path, or its attachment string on a server.
+    QString workLocation() const;
+    /// Opens ConnectionData where setWorkConnection() said. Throws DbError.
+    void openWork();
+
     Database ConnectionData;
     Database ConnectionService;
     AppLog log;
@@ -47,6 +58,8 @@ public:
 
 private:
     QString m_appDir;
+    WorkConnection m_work;
+    Credentials m_who;
 };
 
 } // namespace norva
