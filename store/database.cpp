@@ -128,6 +128,9 @@ DbError::Kind Database::classify(const QString &t)
         || t.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive)
         || t.contains(QLatin1String("lock manager"), Qt::CaseInsensitive))
         return DbError::Kind::Locked;
+    if (t.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("concurrent transaction number"), Qt::CaseInsensitive))
+        return DbError::Kind::Conflict;
     // The engine says the same for an unknown user and a wrong password.
     if (t.contains(QLatin1String("user name and password are not defined"), Qt::CaseInsensitive))
         return DbError::Kind::BadLogin;
@@ -178,6 +181,9 @@ QString explain(const QString &engineText)
         lead = QStringLiteral("Введенный текст длиннее, чем допускает поле базы данных. Данные не сохранены.");
     else if (engineText.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive))
         lead = QStringLiteral("Такая запись уже есть в базе данных. Данные не сохранены.");
+    else if (Database::classify(engineText) == DbError::Kind::Conflict)
+        lead = QStringLiteral("Данные изменены другим пользователем. Ваши изменения не сохранены; "
+                              "откройте данные заново.");
     else if (engineText.contains(QLatin1String("numeric overflow"), Qt::CaseInsensitive))
         lead = QStringLiteral("Число слишком велико для поля базы данных. Данные не сохранены.");
     return lead.isEmpty() ? engineText : lead + QLatin1Char('\n') + engineText;

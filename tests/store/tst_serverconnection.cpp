@@ -120,6 +120,32 @@ private slots:
         QVERIFY(!dm.ConnectionData.isOpen());
     }
 
+    void changeSinceReadIsRefusedAndTheOtherValueStays()
+    {
+        DbFixture f;
+        prepare(f, server);
+        f.run(TDM::kWorkFile, QStringLiteral("insert into Organizations (NAME) values ('Старое')"));
+        const QString target = onServer(f.path(TDM::kWorkFile)).target();
+        Database first(QStringLiteral("first-workstation"));
+        Database second(QStringLiteral("second-workstation"));
+        first.attach(target, FbServer::userName(), FbServer::userPassword());
+        second.attach(target, FbServer::userName(), FbServer::userPassword());
+        Transaction late(second);
+        QCOMPARE(textOf(second.scalar(QStringLiteral("select NAME from Organizations"))).trimmed(),
+                 QStringLiteral("Старое"));
+        first.exec(QStringLiteral("update Organizations set NAME = 'Первое'"));
+        try {
+            second.exec(QStringLiteral("update Organizations set NAME = 'Второе'"));
+            QFAIL("the second change went through");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::Conflict);
+            QVERIFY(e.message().startsWith(QStringLiteral("Данные изменены другим пользователем.")));
+        }
+        second.rollback();
+        QCOMPARE(textOf(first.scalar(QStringLiteral("select NAME from Organizations"))).trimmed(),
+                 QStringLiteral("Первое"));
+    }
+
     void upgradeWaitsForTheOnlyAttachment_data()
     {
         QTest::addColumn<bool>("otherAttached");
