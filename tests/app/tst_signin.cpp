@@ -1,9 +1,13 @@
 #include "app/connectiondialog.h"
+#include "app/program.h"
 #include "app/signindialog.h"
+#include "app/termination.h"
 #include "app/usersettings.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
 #include "support/fbserver.h"
+#include "support/modal.h"
+#include "support/scriptedmessenger.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -15,6 +19,7 @@
 using namespace norva;
 using norva::test::DbFixture;
 using norva::test::FbServer;
+using norva::test::ScriptedMessenger;
 
 /// The sign-in and connection dialogs against a Firebird server of the test's own.
 class TestSignIn : public QObject
@@ -108,6 +113,53 @@ private slots:
         QTest::mouseClick(quit ? dialog.quitButton : dialog.connectionButton, Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.outcome(), quit ? SignInDialog::Outcome::Quit : SignInDialog::Outcome::ChangeConnection);
+    }
+
+    void programSignsInAtStartOrQuits_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("signs in after a wrong password") << false;
+        QTest::newRow("quits") << true;
+    }
+
+    void programSignsInAtStartOrQuits()
+    {
+        QFETCH(bool, quit);
+        resetTermination();
+        DbFixture local; // the program's folder: the service database and settings.ini
+        local.createService();
+        saveWorkConnection(local.dir.path(), where());
+        ScriptedMessenger messages;
+        Program p(local.dir.path());
+        QString firstFailure;
+        test::onNextModal([&](QWidget *w) {
+            auto *d = qobject_cast<SignInDialog *>(w);
+            QVERIFY(d);
+            if (quit) {
+                QTest::mouseClick(d->quitButton, Qt::LeftButton);
+                return;
+            }
+            d->userEdit->setText(FbServer::userName());
+            d->passwordEdit->setText(QStringLiteral("wrong"));
+            QTest::mouseClick(d->signInButton, Qt::LeftButton);
+            firstFailure = d->failureText();
+            d->passwordEdit->setText(FbServer::userPassword());
+            QTest::mouseClick(d->signInButton, Qt::LeftButton);
+        });
+        p.connectToBase();
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(terminationRequested(), quit);
+        QCOMPARE(p.dm->ConnectionData.isOpen(), !quit);
+        if (!quit) {
+            QCOMPARE(firstFailure, QStringLiteral("Неверное имя пользователя или пароль."));
+            QCOMPARE(p.dm->workLocation(), where().target());
+            QCOMPARE(textOf(p.dm->ConnectionData.scalar(QStringLiteral("select current_user from rdb$database")))
+                         .trimmed(),
+                     FbServer::userName());
+            QVERIFY(p.dm->ConnectionService.isOpen());
+        }
+        p.dm->ConnectionData.close();
+        resetTermination();
     }
 
     void connectionIsSavedOnlyOnceItWorks_data()
