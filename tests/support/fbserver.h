@@ -52,7 +52,9 @@ public:
         QDir().mkpath(root.path());
         QDir().mkpath(path(QStringLiteral("data")));
         // Everything of the package's root but its configuration.
-        const QDir pkg{QString::fromLatin1(kPackageRoot)};
+        const QDir pkg{packageRoot()};
+        if (!pkg.exists(QStringLiteral("plugins")))
+            return fail(why, QStringLiteral("no Firebird 3.0 library folder under /usr/lib"));
         for (const QFileInfo &fi : pkg.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
             if (fi.fileName() == QLatin1String("firebird.conf") || fi.fileName() == QLatin1String("databases.conf"))
                 continue;
@@ -135,7 +137,18 @@ public:
 
 private:
     static constexpr const char *kServerBinary = "/usr/sbin/firebird";
-    static constexpr const char *kPackageRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
+
+    /// The package's root folder, "/usr/lib/<multiarch>/firebird/3.0".
+    static QString packageRoot()
+    {
+        const QDir lib(QStringLiteral("/usr/lib"));
+        for (const QString &arch : lib.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString root = lib.filePath(arch + QStringLiteral("/firebird/3.0"));
+            if (QFileInfo::exists(root + QStringLiteral("/plugins")))
+                return root;
+        }
+        return QString();
+    }
 
     QString path(const QString &name) const { return QDir(m_dir.path()).absoluteFilePath(name); }
     QString securityDb() const { return path(QStringLiteral("security3.fdb")); }
