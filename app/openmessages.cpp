@@ -48,7 +48,11 @@ QString openFailureText(const OpenResult &r, bool restoreOffered)
         text = QStringLiteral("Нет прав на чтение и запись файла «%1».").arg(path);
         break;
     case DbError::Kind::BadLogin:
+        text = QStringLiteral("Неверное имя пользователя или пароль для базы данных «%1».").arg(path);
+        break;
     case DbError::Kind::NoServer:
+        text = QStringLiteral("Сервер базы данных «%1» не отвечает.").arg(path);
+        break;
     case DbError::Kind::Conflict:
     case DbError::Kind::Other:
         text = QStringLiteral("Файл «%1»: %2").arg(path, r.cause);

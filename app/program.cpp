@@ -217,6 +217,9 @@ void Program::connectToBase()
     installTerminationSignals();
     switch (r.status) {
     case OpenResult::Status::ConnectFailed:
+        // The next reconnection asks for the sign-in again.
+        if (r.failedFile == TDM::kWorkFile && dm->workOnServer())
+            m_signedIn = false;
         // Another copy holds the file: nothing is connected, as below.
         if (r.errorKind == DbError::Kind::Locked)
             chooseOrg->setButtonsEnabled(false);

@@ -177,6 +177,9 @@ bool BaseOpener::copyBeforeUpgrade(OpenResult &result)
         }
         if (others > 0) {
             result.status = OpenResult::Status::UpgradeBusy;
+            // Nobody works on the old structure from here.
+            m_dm.ConnectionData.close();
+            m_dm.ConnectionService.close();
             return false;
         }
         return true;

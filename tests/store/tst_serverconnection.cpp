@@ -167,6 +167,7 @@ private slots:
         const OpenResult r = BaseOpener(dm).open();
         QCOMPARE(r.status, otherAttached ? OpenResult::Status::UpgradeBusy : OpenResult::Status::Ok);
         QVERIFY(r.upgradeCopy.isEmpty());
+        QCOMPARE(dm.ConnectionData.isOpen(), !otherAttached);
         dm.ConnectionData.close();
         other.close();
         QCOMPARE(textOf(f.scalar(TDM::kWorkFile,
