@@ -62,6 +62,12 @@ BackupCommands::BackupCommands(TDM &dm, QWidget *window, QObject *parent)
 
 bool BackupCommands::backup()
 {
+    if (m_dm.workOnServer()) {
+        // The copy is the server's to make: this workstation has no file of it.
+        showError(QStringLiteral("Рабочая база данных находится на сервере. Резервные копии делает и "
+                                 "восстанавливает администратор сервера."), m_window);
+        return false;
+    }
     const QString suggested = QFileInfo(m_dm.filePath(QStringLiteral("2TP_DATA_%1.fbk")
                                                            .arg(QDate::currentDate().toString(Qt::ISODate))))
                                   .absoluteFilePath();
@@ -94,6 +100,12 @@ bool BackupCommands::backup()
 
 bool BackupCommands::restore()
 {
+    if (m_dm.workOnServer()) {
+        // The copy is the server's to make: this workstation has no file of it.
+        showError(QStringLiteral("Рабочая база данных находится на сервере. Резервные копии делает и "
+                                 "восстанавливает администратор сервера."), m_window);
+        return false;
+    }
     const QString work = m_dm.filePath(TDM::kWorkFile);
     const QString source = m_askOpen(m_window, QStringLiteral("Восстановить из копии"), m_dm.appDir(), kFilter);
     if (source.isEmpty())

@@ -42,6 +42,8 @@ QString openResultText(const OpenResult &r)
                                   "обновления сохранена как «%1».\n%2")
                 .arg(r.upgradeCopy, r.cause);
         return r.cause;
+    case OpenResult::Status::UpgradeBusy:
+        return r.cause.isEmpty() ? kUpgradeBusy : kUpgradeBusy + QLatin1Char('\n') + r.cause;
     case OpenResult::Status::RegistryFailed:
     case OpenResult::Status::CheckFailed:
         return r.cause;

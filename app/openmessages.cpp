@@ -8,6 +8,10 @@ namespace norva {
 const QString kRestoreAdvice = QStringLiteral(
     "Восстановите базу данных из резервной копии: «Восстановить из копии…» в главном меню программы.");
 
+const QString kUpgradeBusy = QStringLiteral(
+    "Структуру рабочей базы данных на сервере нужно обновить, но с ней сейчас работают другие пользователи. "
+    "Попросите их закрыть программу и подключитесь снова. База данных не изменена.");
+
 const QString kRestoreQuestion = QStringLiteral("Восстановить базу данных из резервной копии сейчас?");
 
 bool restoreWouldHelp(const OpenResult &r)
@@ -43,6 +47,13 @@ QString openFailureText(const OpenResult &r, bool restoreOffered)
     case DbError::Kind::NoAccess:
         text = QStringLiteral("Нет прав на чтение и запись файла «%1».").arg(path);
         break;
+    case DbError::Kind::BadLogin:
+        text = QStringLiteral("Неверное имя пользователя или пароль для базы данных «%1».").arg(path);
+        break;
+    case DbError::Kind::NoServer:
+        text = QStringLiteral("Сервер базы данных «%1» не отвечает.").arg(path);
+        break;
+    case DbError::Kind::Conflict:
     case DbError::Kind::Other:
         text = QStringLiteral("Файл «%1»: %2").arg(path, r.cause);
         break;

@@ -9,6 +9,8 @@ struct OpenResult;
 /// What to do about a damaged work database.
 extern const QString kRestoreAdvice;
 
+/// An upgrade is due on a server while other workstations are attached.
+extern const QString kUpgradeBusy;
 /// The question asked when the restore can be run at once.
 extern const QString kRestoreQuestion;
 

@@ -6,7 +6,10 @@
 #include "app/openmessages.h"
 #include "app/termination.h"
 #include "app/tformsettings.h"
+#include "app/connectiondialog.h"
 #include "app/shellcommands.h"
+#include "app/signindialog.h"
+#include "app/usersettings.h"
 #include "app/tformsplash.h"
 #include "app/tformupdate.h"
 #include "app/tmf.h"
@@ -28,6 +31,7 @@
 
 #include <QAbstractItemView>
 #include <QDateTime>
+#include <QDir>
 #include <QMetaProperty>
 #include <exception>
 
@@ -141,11 +145,72 @@ Program::Program(const QString &appDir)
     exportForm = std::make_unique<TFormExport>(mf.get());
     mf->paper()->setExportDialog(exportForm.get());
     mf->shell()->setSettingsDialog(settings.get());
+    QObject::connect(settings.get(), &TFormSettings::connectionRequested, [this] { changeConnection(); });
     mf->years()->setYearDialogs(addYear.get(), chooseYear.get(), deleteYear.get());
+}
+
+bool Program::signIn()
+{
+    const QString ini = QDir(dm->appDir()).filePath(UserSettings::kFileName);
+    for (;;) {
+        const WorkConnection where = WorkConnection::read(ini);
+        if (!where.isServer()) {
+            dm->setWorkConnection(where);
+            return true;
+        }
+        // A reconnection to the same server keeps the sign-in of this run.
+        if (m_signedIn && dm->workConnection() == where)
+            return true;
+        SignInDialog dialog(where, m_lastUser, chooseOrg.get());
+        dialog.exec();
+        switch (dialog.outcome()) {
+        case SignInDialog::Outcome::SignedIn: {
+            const Credentials who = dialog.credentials();
+            m_lastUser = who.user;
+            dm->setWorkConnection(where, who);
+            m_signedIn = true;
+            return true;
+        }
+        case SignInDialog::Outcome::ChangeConnection: {
+            ConnectionDialog change(dm->appDir(), where, dialog.credentials(), chooseOrg.get());
+            if (change.exec() == QDialog::Accepted && change.connection().isServer()) {
+                // Its test attached with these: no second question.
+                const Credentials who = change.credentials();
+                m_lastUser = who.user;
+                dm->setWorkConnection(change.connection(), who);
+                m_signedIn = true;
+                return true;
+            }
+            continue; // the file beside the program, or back to the sign-in
+        }
+        case SignInDialog::Outcome::Quit:
+            requestTermination();
+            return false;
+        }
+    }
+}
+
+void Program::changeConnection()
+{
+    ConnectionDialog dialog(dm->appDir(), WorkConnection::read(QDir(dm->appDir()).filePath(UserSettings::kFileName)),
+                            {m_lastUser, QString()}, settings.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const WorkConnection where = dialog.connection();
+    const Credentials who = dialog.credentials();
+    if (where.isServer())
+        m_lastUser = who.user;
+    dm->setWorkConnection(where, who);
+    m_signedIn = where.isServer();
+    mf->reopenDatabases();
 }
 
 void Program::connectToBase()
 {
+    if (!signIn()) {
+        chooseOrg->setButtonsEnabled(false);
+        return;
+    }
     BaseOpener opener(*dm);
     dm->DataSetOrg.close();
     const OpenResult r = opener.open();
@@ -153,6 +218,9 @@ void Program::connectToBase()
     installTerminationSignals();
     switch (r.status) {
     case OpenResult::Status::ConnectFailed:
+        // The next reconnection asks for the sign-in again.
+        if (r.failedFile == TDM::kWorkFile && dm->workOnServer())
+            m_signedIn = false;
         // Another copy holds the file: nothing is connected, as below.
         if (r.errorKind == DbError::Kind::Locked)
             chooseOrg->setButtonsEnabled(false);
@@ -185,6 +253,10 @@ void Program::connectToBase()
             return;
         }
         showError(r.cause);
+        return;
+    case OpenResult::Status::UpgradeBusy:
+        showError(kUpgradeBusy, chooseOrg.get(), r.cause);
+        chooseOrg->setButtonsEnabled(false);
         return;
     case OpenResult::Status::RegistryFailed:
     case OpenResult::Status::CheckFailed:

@@ -43,6 +43,12 @@ public:
     /// in progress is finished as if its cell were left, the windows close.
     void finishRun();
 
+    /// With a server in settings.ini, asks for the user name and password
+    /// (once a run); false when the user quits instead.
+    bool signIn();
+    /// "Подключение к базе данных…": a new connection is saved and opened.
+    void changeConnection();
+
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TMF> mf;
     std::unique_ptr<TFormChooseOrg> chooseOrg;
@@ -54,6 +60,10 @@ public:
     std::unique_ptr<TFormChooseRecord> chooseRecord;
     std::unique_ptr<TFormSettings> settings;
     std::unique_ptr<TFormExport> exportForm;
+
+private:
+    bool m_signedIn = false;
+    QString m_lastUser;
 };
 
 /// Registers the program's images (splash, banner).

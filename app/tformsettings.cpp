@@ -67,6 +67,9 @@ TFormSettings::TFormSettings(TMF &main, const QString &appDir, QWidget *parent)
     layout->addWidget(quarters);
 
     auto *buttons = new QHBoxLayout;
+    sB_Connection = new QPushButton(QStringLiteral("Подключение к базе данных…"), this);
+    sB_Connection->setAutoDefault(false);
+    buttons->addWidget(sB_Connection);
     buttons->addStretch();
     sB_Accept = new QPushButton(QStringLiteral("Принять"), this);
     sB_Cancel = new QPushButton(QStringLiteral("Отменить"), this);
@@ -79,6 +82,7 @@ TFormSettings::TFormSettings(TMF &main, const QString &appDir, QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(sB_Accept, &QPushButton::clicked, this, &TFormSettings::acceptSettings);
+    connect(sB_Connection, &QPushButton::clicked, this, &TFormSettings::connectionRequested);
     // Cancelling leaves the boxes as the user left them: the next showing
     // shows those states and a later "Принять" applies them.
     connect(sB_Cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -37,6 +37,11 @@ public:
     QCheckBox *sCB_LockColumnQ = nullptr;
     QPushButton *sB_Accept = nullptr;
     QPushButton *sB_Cancel = nullptr;
+    QPushButton *sB_Connection = nullptr;
+
+signals:
+    /// "Подключение к базе данных…" was pressed.
+    void connectionRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -70,6 +70,9 @@ public:
     void setStatusText(const QString &text);
     /// Closes every dataset behind the waste tables.
     void closeTables();
+    /// Lets go of the old data, opens the databases again and shows the
+    /// organisation manager for a new choice.
+    void reopenDatabases();
 
     AppLog log;
     bool EnableChangeNotZero = false;
@@ -95,9 +98,6 @@ private:
     void buildPages();
     void connectCommands();
     void showAnnualForm();
-    /// Lets go of the old data, opens the databases again and shows the
-    /// organisation manager for a new choice.
-    void reopenDatabases();
 
     TDM &m_dm;
     MainRibbon *m_ribbon = nullptr;

@@ -54,62 +54,68 @@ void UserSettings::load()
     }
 }
 
-QByteArray UserSettings::updatedIni(const QByteArray &current) const
+namespace {
+
+/// Sets "key=value" in \a section of the ini file's \a lines: the key's line
+/// is replaced, or a new line goes at the end of its section (which is added
+/// at the end of the file when missing). Other lines stay as they are.
+void setIniLine(QList<QByteArray> &lines, const QByteArray &section, const QByteArray &key, const QByteArray &value)
 {
-    // Lines of the file are kept as they are; only the options' own lines
-    // change, and missing ones are added at the end of their section.
+    const QByteArray header = '[' + section + ']';
+    const QByteArray line = key + '=' + value;
+    int at = -1;
+    int sectionEnd = -1;
+    bool inSection = false;
+    for (int n = 0; n < lines.size(); ++n) {
+        const QByteArray t = lines.at(n).trimmed();
+        if (t.startsWith('[')) {
+            inSection = t == header;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!t.isEmpty())
+            sectionEnd = n;
+        const int eq = int(t.indexOf('='));
+        if (eq > 0 && t.left(eq).trimmed() == key)
+            at = n;
+    }
+    if (at >= 0) {
+        lines[at] = line;
+    } else if (sectionEnd >= 0) {
+        lines.insert(sectionEnd + 1, line);
+    } else {
+        const int headerAt = int(lines.indexOf(header));
+        if (headerAt >= 0) {
+            lines.insert(headerAt + 1, line);
+        } else {
+            if (!lines.isEmpty())
+                lines << QByteArray();
+            lines << header << line;
+        }
+    }
+}
+
+QList<QByteArray> iniLines(const QByteArray &current)
+{
     QList<QByteArray> lines = current.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    for (int i = 0; i < OptionCount; ++i) {
-        const auto o = static_cast<Option>(i);
-        const QByteArray header = '[' + section(o).toLatin1() + ']';
-        const QByteArray line = key(o).toLatin1() + (m_values[i] ? "=1" : "=0");
-        int at = -1;
-        int sectionEnd = -1;
-        bool inSection = false;
-        for (int n = 0; n < lines.size(); ++n) {
-            const QByteArray t = lines.at(n).trimmed();
-            if (t.startsWith('[')) {
-                inSection = t == header;
-                continue;
-            }
-            if (!inSection)
-                continue;
-            if (!t.isEmpty())
-                sectionEnd = n;
-            const int eq = int(t.indexOf('='));
-            if (eq > 0 && t.left(eq).trimmed() == key(o).toLatin1())
-                at = n;
-        }
-        if (at >= 0) {
-            lines[at] = line;
-        } else if (sectionEnd >= 0) {
-            lines.insert(sectionEnd + 1, line);
-        } else {
-            const int headerAt = int(lines.indexOf(header));
-            if (headerAt >= 0) {
-                lines.insert(headerAt + 1, line);
-            } else {
-                if (!lines.isEmpty())
-                    lines << QByteArray();
-                lines << header << line;
-            }
-        }
-    }
-    return lines.join('\n') + '\n';
+    return lines;
 }
 
-void UserSettings::save() const
+QByteArray readIni(const QString &path)
 {
-    QFile current(m_path);
-    const QByteArray before = current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
-    current.close();
+    QFile current(path);
+    return current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
+}
 
-    QSaveFile file(m_path);
+/// Replaces \a path with \a bytes through a temporary file; throws SettingsError.
+void writeIni(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
     file.setDirectWriteFallback(false);
     QString reason;
-    const QByteArray bytes = updatedIni(before);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         reason = file.errorString();
         file.cancelWriting();
@@ -119,7 +125,37 @@ void UserSettings::save() const
     if (!reason.isEmpty())
         throw SettingsError(QStringLiteral("Не удалось сохранить настройки в файл «%1». "
                                            "Проверьте права на запись в папку программы.\n%2")
-                                .arg(QDir::toNativeSeparators(m_path), reason));
+                                .arg(QDir::toNativeSeparators(path), reason));
+}
+
+} // namespace
+
+QByteArray UserSettings::updatedIni(const QByteArray &current) const
+{
+    // Lines of the file are kept as they are; only the options' own lines
+    // change, and missing ones are added at the end of their section.
+    QList<QByteArray> lines = iniLines(current);
+    for (int i = 0; i < OptionCount; ++i) {
+        const auto o = static_cast<Option>(i);
+        setIniLine(lines, section(o).toLatin1(), key(o).toLatin1(), m_values[i] ? "1" : "0");
+    }
+    return lines.join('\n') + '\n';
+}
+
+void UserSettings::save() const
+{
+    writeIni(m_path, updatedIni(readIni(m_path)));
+}
+
+void saveWorkConnection(const QString &folder, const WorkConnection &where)
+{
+    const QString path = QDir(folder).filePath(UserSettings::kFileName);
+    QList<QByteArray> lines = iniLines(readIni(path));
+    const QByteArray section = WorkConnection::kSection.toLatin1();
+    setIniLine(lines, section, "Host", where.host.trimmed().toUtf8());
+    setIniLine(lines, section, "Port", where.port > 0 ? QByteArray::number(where.port) : QByteArray());
+    setIniLine(lines, section, "Path", where.path.trimmed().toUtf8());
+    writeIni(path, lines.join('\n') + '\n');
 }
 
 GridOptions UserSettings::annualGrid() const

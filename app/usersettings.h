@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/workconnection.h"
 #include "tables/core/gridoptions.h"
 
 #include <QByteArray>
@@ -72,5 +73,9 @@ private:
     QString m_path;
     std::array<bool, OptionCount> m_values{};
 };
+
+/// Writes \a where into the "[Database]" section of "settings.ini" in
+/// \a folder, keeping the file's other lines; throws SettingsError.
+void saveWorkConnection(const QString &folder, const WorkConnection &where);
 
 } // namespace norva

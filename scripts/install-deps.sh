@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-ibase
-  firebird3.0-server-core libfbclient2 firebird3.0-utils firebird-dev
+  firebird3.0-server-core firebird3.0-server libfbclient2 firebird3.0-utils firebird-dev
   qt6-translations-l10n xdg-utils
   xvfb xauth imagemagick xdotool fonts-dejavu-core
   locales

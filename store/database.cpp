@@ -75,13 +75,28 @@ void Database::open(const QString &absolutePath)
         throw DbError(QStringLiteral("Файл базы данных пуст: %1").arg(absolutePath),
                       DbError::Kind::NotADatabase);
 
+    connect(absolutePath, QStringLiteral("SYSDBA"), QString());
+}
+
+void Database::attach(const QString &target, const QString &user, const QString &password)
+{
+    close();
+    m_path = target;
+    connect(target, user, password);
+}
+
+void Database::connect(const QString &name, const QString &user, const QString &password)
+{
     QSqlDatabase db = handle();
-    db.setDatabaseName(absolutePath);
-    db.setUserName(QStringLiteral("SYSDBA"));
-    db.setPassword(QString());
+    db.setDatabaseName(name);
+    db.setUserName(user);
+    db.setPassword(password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     clearStaleErrno();
-    if (!db.open()) {
+    const bool opened = db.open();
+    // The driver keeps what it was given: the password stays no longer than the attachment needs it.
+    db.setPassword(QString());
+    if (!opened) {
         const QString text = db.lastError().databaseText().isEmpty() ? db.lastError().text()
                                                                      : db.lastError().databaseText();
         db.close();
@@ -113,6 +128,15 @@ DbError::Kind Database::classify(const QString &t)
         || t.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive)
         || t.contains(QLatin1String("lock manager"), Qt::CaseInsensitive))
         return DbError::Kind::Locked;
+    if (t.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("concurrent transaction number"), Qt::CaseInsensitive))
+        return DbError::Kind::Conflict;
+    // The engine says the same for an unknown user and a wrong password.
+    if (t.contains(QLatin1String("user name and password are not defined"), Qt::CaseInsensitive))
+        return DbError::Kind::BadLogin;
+    if (t.contains(QLatin1String("Unable to complete network request"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("Failed to establish a connection"), Qt::CaseInsensitive))
+        return DbError::Kind::NoServer;
     if (t.contains(QLatin1String("No such file"), Qt::CaseInsensitive))
         return DbError::Kind::Missing;
     if (t.contains(QLatin1String("not a valid database"), Qt::CaseInsensitive)
@@ -157,6 +181,9 @@ QString explain(const QString &engineText)
         lead = QStringLiteral("Введенный текст длиннее, чем допускает поле базы данных. Данные не сохранены.");
     else if (engineText.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive))
         lead = QStringLiteral("Такая запись уже есть в базе данных. Данные не сохранены.");
+    else if (Database::classify(engineText) == DbError::Kind::Conflict)
+        lead = QStringLiteral("Данные изменены другим пользователем. Ваши изменения не сохранены; "
+                              "откройте данные заново.");
     else if (engineText.contains(QLatin1String("numeric overflow"), Qt::CaseInsensitive))
         lead = QStringLiteral("Число слишком велико для поля базы данных. Данные не сохранены.");
     return lead.isEmpty() ? engineText : lead + QLatin1Char('\n') + engineText;

@@ -14,7 +14,8 @@ namespace norva {
 /// environment already names one). Must run before the first connection.
 void prepareEmbeddedEngine();
 
-/// One connection to a Firebird database file through the embedded engine.
+/// One connection to a Firebird database: a file through the embedded engine
+/// or a database on a server.
 /// Every statement of the program goes through exec(); parameters are bound.
 class Database
 {
@@ -27,6 +28,10 @@ public:
     /// Opens the file by absolute path as SYSDBA with character set UTF8.
     /// Throws DbError (with a kind that names the cause) when it cannot.
     void open(const QString &absolutePath);
+    /// Attaches to \a target ("host[/port]:path") on a Firebird server as
+    /// \a user with character set UTF8. Throws DbError (kinds BadLogin,
+    /// NoServer, Missing, ...) when it cannot.
+    void attach(const QString &target, const QString &user, const QString &password);
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
@@ -54,6 +59,7 @@ public:
 
 private:
     friend class Statement;
+    void connect(const QString &name, const QString &user, const QString &password);
     QSqlQuery prepare(const QString &sql);
     void run(QSqlQuery &q, const QString &sql);
 

@@ -9,7 +9,7 @@ namespace norva {
 class DbError : public std::runtime_error
 {
 public:
-    enum class Kind { Other, Missing, NotADatabase, Corrupt, Locked, NoAccess };
+    enum class Kind { Other, Missing, NotADatabase, Corrupt, Locked, NoAccess, BadLogin, NoServer, Conflict };
 
     explicit DbError(const QString &message, Kind kind = Kind::Other)
         : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind) {}

@@ -34,7 +34,7 @@ OpenResult BaseOpener::open()
 
     QString opening = TDM::kWorkFile;
     try {
-        m_dm.ConnectionData.open(m_dm.filePath(TDM::kWorkFile));
+        m_dm.openWork();
         serviceSwap();
         opening = TDM::kServiceFile;
         m_dm.ConnectionService.open(m_dm.readOnlyFilePath(TDM::kServiceFile));
@@ -42,9 +42,12 @@ OpenResult BaseOpener::open()
         result.status = OpenResult::Status::ConnectFailed;
         result.cause = e.message();
         result.failedFile = opening;
-        result.failedPath = opening == TDM::kServiceFile ? m_dm.readOnlyFilePath(opening) : m_dm.filePath(opening);
+        result.failedPath = opening == TDM::kWorkFile      ? m_dm.workLocation()
+                            : opening == TDM::kServiceFile ? m_dm.readOnlyFilePath(opening)
+                                                           : m_dm.filePath(opening);
         result.errorKind = e.kind();
-        result.failedPathIsFolder = QFileInfo(result.failedPath).isDir();
+        result.failedPathIsFolder = !(opening == TDM::kWorkFile && m_dm.workOnServer())
+                                    && QFileInfo(result.failedPath).isDir();
         result.serviceSwapped = m_swapped;
         return result;
     }
@@ -158,6 +161,31 @@ bool BaseOpener::copyBeforeUpgrade(OpenResult &result)
     if (std::none_of(migrations.cbegin(), migrations.cend(),
                      [&](const Migration &m) { return compareVersions(m.version, from) > 0; }))
         return true;
+
+    if (m_dm.workOnServer()) {
+        // The server's files are out of this workstation's reach: no copy, and
+        // no upgrade while other workstations are attached.
+        int others = 0;
+        try {
+            others = m_dm.ConnectionData
+                         .scalar(QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                                                "where MON$ATTACHMENT_ID <> current_connection "
+                                                "and MON$SYSTEM_FLAG = 0"))
+                         .toInt();
+        } catch (const DbError &e) {
+            result.status = OpenResult::Status::UpgradeBusy;
+            result.cause = e.message();
+            return false;
+        }
+        if (others > 0) {
+            result.status = OpenResult::Status::UpgradeBusy;
+            // Nobody works on the old structure from here.
+            m_dm.ConnectionData.close();
+            m_dm.ConnectionService.close();
+            return false;
+        }
+        return true;
+    }
 
     const QString work = m_dm.filePath(TDM::kWorkFile);
     result.upgradeCopy = upgradeCopyPath(work, from);

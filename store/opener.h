@@ -15,6 +15,7 @@ struct OpenResult
         ConnectFailed,       ///< a file could not be opened (see failedFile, errorKind, cause)
         UpgradeCopyFailed,   ///< the copy before the upgrade could not be made (see cause, upgradeCopy); nothing changed
         UpgradeFailed,       ///< the work database could not be upgraded (see cause, migration, upgradeCopy)
+        UpgradeBusy,         ///< on a server, an upgrade is due while other workstations are attached; nothing changed, both closed
         NotConnected,        ///< a connection is down after the upgrade step
         RegistryFailed,      ///< a version could not be read or recorded in FILES (see cause)
         CheckFailed,         ///< the lists of tables could not be read (see cause)
@@ -78,7 +79,8 @@ public:
 
 private:
     /// When the stored version is older than the newest migration, copies the
-    /// work file beside it with the connection detached, and attaches again.
+    /// work file beside it with the connection detached, and attaches again;
+    /// on a server, only checks that no other workstation is attached.
     /// False (with the result filled in) when the copy or the new attachment fails.
     bool copyBeforeUpgrade(OpenResult &result);
     static QString firstMissing(const QStringList &required, const QStringList &present);

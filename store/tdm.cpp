@@ -65,6 +65,25 @@ QString TDM::readOnlyFilePath(const QString &fileName) const
     return QDir(m_sharedDir).absoluteFilePath(fileName);
 }
 
+void TDM::setWorkConnection(const WorkConnection &where, const Credentials &who)
+{
+    m_work = where;
+    m_who = who;
+}
+
+QString TDM::workLocation() const
+{
+    return m_work.isServer() ? m_work.target() : filePath(kWorkFile);
+}
+
+void TDM::openWork()
+{
+    if (m_work.isServer())
+        ConnectionData.attach(m_work.target(), m_who.user, m_who.password);
+    else
+        ConnectionData.open(filePath(kWorkFile));
+}
+
 void TDM::openOrgList()
 {
     DataSetOrg.open(QStringLiteral("select *  from Organizations order by \"_ID_ORG\" ASC"));

@@ -4,6 +4,7 @@
 #include "store/database.h"
 #include "store/ownwastemodel.h"
 #include "store/keyedlist.h"
+#include "store/workconnection.h"
 
 #include <QObject>
 
@@ -39,6 +40,16 @@ public:
     /// copy when there is one (or no shared folder), else the shared folder's.
     QString readOnlyFilePath(const QString &fileName) const;
 
+    /// Where openWork() attaches: the embedded file (the default) or a
+    /// database on a server, signed in as \a who (kept in memory only).
+    void setWorkConnection(const WorkConnection &where, const Credentials &who = {});
+    const WorkConnection &workConnection() const { return m_work; }
+    bool workOnServer() const { return m_work.isServer(); }
+    /// The work database's file path, or its attachment string on a server.
+    QString workLocation() const;
+    /// Opens ConnectionData where setWorkConnection() said. Throws DbError.
+    void openWork();
+
     Database ConnectionData;
     Database ConnectionService;
     AppLog log;
@@ -59,6 +70,8 @@ public:
 private:
     QString m_appDir;
     QString m_sharedDir;
+    WorkConnection m_work;
+    Credentials m_who;
 };
 
 } // namespace norva

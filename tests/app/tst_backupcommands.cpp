@@ -56,6 +56,28 @@ class TestBackupCommands : public QObject
     }
 
 private slots:
+    void noLocalCopyOfADatabaseOnAServer()
+    {
+        DbFixture f;
+        ScriptedMessenger messages;
+        Program p(f.dir.path());
+        p.dm->setWorkConnection({QStringLiteral("server"), 0, QStringLiteral("/data/2tp.fdb")});
+        bool asked = false;
+        const BackupCommands::FileAsker ask = [&asked](QWidget *, const QString &, const QString &,
+                                                       const QString &) {
+            asked = true;
+            return QString();
+        };
+        p.mf->backups()->setSaveFileAsker(ask);
+        p.mf->backups()->setOpenFileAsker(ask);
+        QVERIFY(!p.mf->backups()->backup());
+        QVERIFY(!p.mf->backups()->restore());
+        QVERIFY(!asked);
+        const QString text = QStringLiteral("Рабочая база данных находится на сервере. Резервные копии делает и "
+                                            "восстанавливает администратор сервера.");
+        QCOMPARE(messages.texts(), QStringList({text, text}));
+    }
+
     void backupChangeRestoreThroughTheMenu()
     {
         DbFixture f;

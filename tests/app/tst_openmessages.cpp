@@ -64,6 +64,13 @@ private slots:
                                    << "Нет прав на чтение и запись файла «/data/2TP_SERVICE.FDB».";
         QTest::newRow("other: the engine's text") << work << K::Other << false << false << "I/O error during read"
                                                   << "Файл «/data/2TP_DATA.FDB»: I/O error during read";
+        QTest::newRow("server: bad sign-in") << work << K::BadLogin << false << false
+                                             << "Your user name and password are not defined"
+                                             << "Неверное имя пользователя или пароль для базы данных "
+                                                "«/data/2TP_DATA.FDB».";
+        QTest::newRow("server: no answer") << work << K::NoServer << false << false
+                                           << "Unable to complete network request"
+                                           << "Сервер базы данных «/data/2TP_DATA.FDB» не отвечает.";
         QTest::newRow("new service file is bad") << service << K::NotADatabase << false << true << "not a valid database"
                                                  << "Файл «/data/2TP_SERVICE.FDB» не является базой данных. "
                                                     "Предыдущая сервисная база сохранена как «2TP_SERVICE.FDB.OLD».";
