@@ -25,7 +25,9 @@ DateField::DateField(QWidget *parent) : QWidget(parent)
     m_text->setMaxLength(10);
     // Digits and dots only; the date itself is checked as a whole.
     m_text->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_text));
-    m_text->setStyleSheet(QStringLiteral("QLineEdit[wrong=\"true\"] { color: #b00000; border: 1px solid #d00000; }"));
+    // A display-only field looks like the panel's other fields, not greyed.
+    m_text->setStyleSheet(QStringLiteral("QLineEdit[wrong=\"true\"] { color: #b00000; border: 1px solid #d00000; }"
+                                         "QLineEdit[readOnly=\"true\"] { background: palette(base); }"));
     m_text->installEventFilter(this);
     m_button = new QToolButton(this);
     m_button->setText(QStringLiteral("▼"));
@@ -86,6 +88,7 @@ void DateField::setReadOnly(bool readOnly)
 {
     m_text->setReadOnly(readOnly);
     m_text->setClearButtonEnabled(!readOnly);
+    m_text->setPlaceholderText(readOnly ? QString() : QStringLiteral("ДД.ММ.ГГГГ"));
     m_button->setVisible(!readOnly);
 }
 
