@@ -25,13 +25,11 @@ QStringList programArguments(int argc, char **argv)
 
 QString openResultText(const OpenResult &r)
 {
-    const QString notConnected = QStringLiteral("Не удалось установить соединение с базой данных. "
-                                                "Проверьте правильность имени и типа файла.");
     switch (r.status) {
     case OpenResult::Status::Ok:
         return QString();
     case OpenResult::Status::ConnectFailed:
-        return notConnected + QLatin1Char('\n') + openFailureText(r);
+        return kNotConnected + QLatin1Char('\n') + openFailureText(r);
     case OpenResult::Status::UpgradeCopyFailed:
         return QStringLiteral("Не удалось сохранить копию рабочей базы данных «%1» перед обновлением ее "
                               "структуры. Обновление не выполнено.\n%2")
@@ -48,13 +46,13 @@ QString openResultText(const OpenResult &r)
     case OpenResult::Status::CheckFailed:
         return r.cause;
     case OpenResult::Status::NotConnected:
-        return notConnected;
+        return kNotConnected;
     case OpenResult::Status::WorkTableMissing:
         return QStringLiteral("В рабочей базе данных отсутствует одна или несколько необходимых таблиц.");
     case OpenResult::Status::ServiceTableMissing:
         return QStringLiteral("В сервисной базе данных отсутствует одна или несколько необходимых таблиц.");
     }
-    return notConnected;
+    return kNotConnected;
 }
 
 int runCommandLine(int argc, char **argv)

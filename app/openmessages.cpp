@@ -5,6 +5,9 @@
 
 namespace norva {
 
+const QString kNotConnected = QStringLiteral(
+    "Не удалось установить соединение с базой данных. Проверьте правильность имени и типа файла.");
+
 const QString kRestoreAdvice = QStringLiteral(
     "Восстановите базу данных из резервной копии: «Восстановить из копии…» в главном меню программы.");
 

@@ -6,6 +6,9 @@ namespace norva {
 
 struct OpenResult;
 
+/// The connection error's text (its detail line is openFailureText()).
+extern const QString kNotConnected;
+
 /// What to do about a damaged work database.
 extern const QString kRestoreAdvice;
 

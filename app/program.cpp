@@ -228,17 +228,13 @@ void Program::connectToBase()
             // The main menu is out of reach until an organisation is chosen: offer the restore here.
             const MsgAnswer answer = messenger().show(
                 {kCaptionError, MsgIcon::Error, MsgButtons::YesNo,
-                 QStringLiteral("Не удалось установить соединение с базой данных. "
-                                "Проверьте правильность имени и типа файла."),
-                 openFailureText(r, true)},
+                 kNotConnected, openFailureText(r, true)},
                 chooseOrg.get());
             if (answer == MsgAnswer::Yes && mf->backups()->restore())
                 connectToBase();
             return;
         }
-        showError(QStringLiteral("Не удалось установить соединение с базой данных. "
-                                 "Проверьте правильность имени и типа файла."),
-                  chooseOrg.get(), openFailureText(r));
+        showError(kNotConnected, chooseOrg.get(), openFailureText(r));
         return;
     case OpenResult::Status::UpgradeCopyFailed:
         showError(QStringLiteral("Не удалось сохранить копию рабочей базы данных «%1» перед обновлением ее "

@@ -31,22 +31,6 @@ private:
     QString m_what;
 };
 
-/// Creates the folders \a levels below \a base one by one.
-void makeFolders(const QString &base, const QStringList &levels)
-{
-    QString path = base;
-    for (const QString &level : levels) {
-        path += QLatin1Char('/') + level;
-        std::error_code error;
-        std::filesystem::create_directory(QFile::encodeName(path).toStdString(), error);
-        if (!error && !QFileInfo(path).isDir())
-            error = std::make_error_code(std::errc::not_a_directory);
-        if (error)
-            throw PacketFileError(QStringLiteral("Не удалось создать папку «%1».\n%2")
-                                      .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(error.message().c_str())));
-    }
-}
-
 [[noreturn]] void fileNotWritten(const QString &path, const QString &reason)
 {
     throw PacketFileError(
@@ -72,6 +56,22 @@ int writePacketFile(const QString &path, const ReportPacketInput &in, const Pack
 
 } // namespace
 
+QString makeReportFolders(const QString &base, const QStringList &levels)
+{
+    QString path = base;
+    for (const QString &level : levels) {
+        path += QLatin1Char('/') + level;
+        std::error_code error;
+        std::filesystem::create_directory(QFile::encodeName(path).toStdString(), error);
+        if (!error && !QFileInfo(path).isDir())
+            error = std::make_error_code(std::errc::not_a_directory);
+        if (error)
+            return QStringLiteral("Не удалось создать папку «%1».\n%2")
+                .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(error.message().c_str()));
+    }
+    return {};
+}
+
 PacketWriteOutcome writeReportPacketFile(Database &work, const SupervisoryOfficeDirectory &offices, int orgId,
                                          int yearId, const QString &reportsRoot, const QDateTime &moment,
                                          const PacketProgress &progress, const ReportCheckFacts *checked)
@@ -92,7 +92,9 @@ PacketWriteOutcome writeReportPacketFile(Database &work, const SupervisoryOffice
         if (!liesInside(outcome.path, root))
             throw PacketFileError(QStringLiteral("Путь к файлу отчета «%1» выходит за пределы папки «%2».")
                                       .arg(QDir::toNativeSeparators(outcome.path), QDir::toNativeSeparators(root)));
-        makeFolders(rootInfo.absolutePath(), QStringList{rootInfo.fileName()} + levels);
+        if (const QString reason = makeReportFolders(rootInfo.absolutePath(), QStringList{rootInfo.fileName()} + levels);
+            !reason.isEmpty())
+            throw PacketFileError(reason);
 
         const int office = offices.findByShortName(in.year.office);
         if (office < 0) {

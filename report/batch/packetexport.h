@@ -37,6 +37,11 @@ PacketWriteOutcome writeReportPacketFile(Database &work, const SupervisoryOffice
                                          const PacketProgress &progress = {},
                                          const ReportCheckFacts *checked = nullptr);
 
+/// Creates the folders \a levels below \a base one by one (those that exist
+/// are kept). Empty on success, else «Не удалось создать папку «…».» and the
+/// system's reason.
+QString makeReportFolders(const QString &base, const QStringList &levels);
+
 extern const QString kPacketFailed;   ///< "Возникли ошибки при формировании отчета."
 extern const QString kOfficeUnknown;  ///< "Не удалось определить код управления РПН."
 

@@ -1,5 +1,6 @@
 #include "report/batch/paperexport.h"
 
+#include "report/batch/packetexport.h"
 #include "report/core/packetvalues.h"
 #include "report/core/reportfile.h"
 #include "report/core/supervisoryoffice.h"
@@ -82,14 +83,9 @@ PaperWriteOutcome writeReportPaperFile(Database &work, const SupervisoryOfficeDi
                              .arg(QDir::toNativeSeparators(outcome.path), QDir::toNativeSeparators(root));
         return outcome;
     }
-    QString folder = rootInfo.absolutePath();
-    for (const QString &level : QStringList{rootInfo.fileName()} + levels) {
-        folder += QLatin1Char('/') + level;
-        if (!QFileInfo(folder).isDir() && (!QDir().mkdir(folder) || !QFileInfo(folder).isDir())) {
-            outcome.reason = QStringLiteral("Не удалось создать папку «%1».").arg(QDir::toNativeSeparators(folder));
-            return outcome;
-        }
-    }
+    outcome.reason = makeReportFolders(rootInfo.absolutePath(), QStringList{rootInfo.fileName()} + levels);
+    if (!outcome.reason.isEmpty())
+        return outcome;
     const PrintedForm form = printedForm(in);
     const QString reason = extension == QLatin1String(".pdf") ? writeFormPdf(form, outcome.path)
                                                               : writeFormWorkbook(form, outcome.path);

@@ -114,9 +114,10 @@ private slots:
         w.paper->sRB_exportToExcelClick();
         QVERIFY(!asked);
         QCOMPARE(w.kinds(), QStringList{kErrorBox});
-        if (!blockedByChecks)
-            QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("Не удалось создать папку «%1».")
-                                                         .arg(QDir::toNativeSeparators(w.path(QStringLiteral("Отчеты"))))});
+        if (!blockedByChecks) // the folder, then the system's reason
+            QVERIFY(w.messages.texts().value(0).startsWith(
+                QStringLiteral("Не удалось создать папку «%1».\n")
+                    .arg(QDir::toNativeSeparators(w.path(QStringLiteral("Отчеты"))))));
         QVERIFY(!w.dialog->isVisible());
         QVERIFY(!QFileInfo(w.path(QStringLiteral("Отчеты"))).isDir());
     }
