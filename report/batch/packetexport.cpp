@@ -107,8 +107,9 @@ PacketWriteOutcome writeReportPacketFile(Database &work, const SupervisoryOffice
         if (checked) {
             in.facts = checked->rows;
         } else {
-            // Read as they are written: the rows are never all in memory.
-            in.factCount = report.annualRowCount(yearId);
+            // Read as they are written: the rows are never all in memory. Only
+            // a progress display needs their number beforehand.
+            in.factCount = progress ? report.annualRowCount(yearId) : 0;
             in.factSource = [&report, yearId](const PacketFactVisitor &visit) { report.forEachAnnualRow(yearId, visit); };
         }
         outcome.rows = writePacketFile(outcome.path, in, progress);
