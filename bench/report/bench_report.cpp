@@ -146,11 +146,12 @@ void exportAll(Database &db, const SupervisoryOfficeDirectory &offices, const st
                const QString &out)
 {
     ReportRepository report(db);
+    PacketFileWriter packets(report, offices);
     for (const Report &r : reports) {
         const ReportCheckFacts facts = report.checkFacts(r.orgId, r.yearId);
         if (checkReport(facts).state() != ReportState::Ready)
             qFatal("report not ready");
-        const PacketWriteOutcome w = writeReportPacketFile(db, offices, r.orgId, r.yearId, out, kMoment, {}, &facts);
+        const PacketWriteOutcome w = packets.write(r.orgId, r.yearId, out, kMoment, {}, &facts);
         if (w.status != PacketWriteOutcome::Status::Written)
             qFatal("packet not written: %s", qPrintable(w.reason));
     }
