@@ -92,10 +92,22 @@ QString packetArea(std::optional<double> value)
 
 void appendPacketAmount(std::string &out, std::optional<double> value)
 {
+    const double rounded = roundDecimal(value.value_or(0.0), 3);
+    // Below 2^32 the double nearest to k/1000 prints as k with three decimals.
+    if (std::fabs(rounded) < 4294967296.0) {
+        const long long thousandths = std::llround(std::fabs(rounded) * 1000.0);
+        if (std::signbit(rounded))
+            out += '-';
+        out += std::to_string(thousandths / 1000);
+        const int fraction = int(thousandths % 1000);
+        const char decimals[] = {'.', char('0' + fraction / 100), char('0' + fraction / 10 % 10),
+                                 char('0' + fraction % 10), '0', '0', '0'};
+        out.append(decimals, sizeof decimals);
+        return;
+    }
     // The exact decimal expansion rounded to 3 places; roundDecimal leaves no tie to break.
     char digits[400];
-    const auto written = std::to_chars(digits, digits + sizeof digits, roundDecimal(value.value_or(0.0), 3),
-                                       std::chars_format::fixed, 3);
+    const auto written = std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, 3);
     out.append(digits, written.ptr - digits);
     out.append("000", 3);
 }
