@@ -31,6 +31,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <malloc.h>
 #include <ctime>
 #include <functional>
 #include <random>
@@ -192,9 +193,11 @@ double statusMiB(const QByteArray &key)
     return -1;
 }
 
-/// Starts the peak resident memory (VmHWM) afresh at the current size.
+/// Starts the peak resident memory (VmHWM) afresh at the current size, once
+/// what was freed before (the raw read's values) has gone back to the system.
 void resetPeakMemory()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
