@@ -270,6 +270,12 @@ void Statement::run(const QVariantList &params)
     m_db.run(m_query, m_sql);
 }
 
+QSqlQuery &Statement::select(const QVariantList &params)
+{
+    run(params);
+    return m_query;
+}
+
 Transaction::~Transaction()
 {
     if (!m_done && m_db.inTransaction())

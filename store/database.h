@@ -77,6 +77,8 @@ public:
     Statement(Database &db, const QString &sql);
     /// Binds \a params in order and runs; throws DbError on failure.
     void run(const QVariantList &params);
+    /// Runs as run() does and hands back the query to read, before its first row.
+    QSqlQuery &select(const QVariantList &params);
 
 private:
     Database &m_db;

@@ -16,11 +16,38 @@ std::optional<double> optionalDouble(const QVariant &v)
     return v.toDouble();
 }
 
+const QString kQueries[] = {
+    QStringLiteral("select * from Organizations where \"_ID_ORG\"=?"),
+    QStringLiteral("select * from Years where \"_ID_YEAR\"=?"),
+    QStringLiteral("select NumberOfBurialObjects, NumberOfBurialObjectsNotStd, AreaOfBurialObjets from Years\n"
+                   "where \"_ID_YEAR\"=?"),
+    QStringLiteral("select * from \"2TP\" where ID_Year=?"),
+    QStringLiteral("select count(*) from \"2TP\" where ID_Year=?"),
+    // The rows with both questions asked of each in the same pass; a NULL
+    // amount or class answers no.
+    QStringLiteral("select t.*, case when DangerClass = 0 then 1 else 0 end, "
+                   "case when round(GARBAGEFROMOTHERORGTOTAL,3) < round(GARBAGEFROMOTHERORGIMPORT,3) "
+                   "OR round(GARBAGEONENDPERIOD,3) < 0 then 1 else 0 end from \"2TP\" t where ID_Year=?"),
+};
+
 } // namespace
+
+ReportRepository::ReportRepository(Database &work) : m_db(work) {}
+
+ReportRepository::~ReportRepository() = default;
+
+QSqlQuery &ReportRepository::query(Query which, const QVariantList &params)
+{
+    static_assert(std::size(kQueries) == QueryCount);
+    std::unique_ptr<Statement> &statement = m_statements[which];
+    if (!statement)
+        statement = std::make_unique<Statement>(m_db, kQueries[which]);
+    return statement->select(params);
+}
 
 ReportOrganisation ReportRepository::organisation(int orgId)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("select * from Organizations where \"_ID_ORG\"=?"), {orgId});
+    QSqlQuery &q = query(Organisation, {orgId});
     const QSqlRecord rec = q.next() ? q.record() : QSqlRecord();
     auto text = [&rec](const char *field) { return textOf(rec.value(QLatin1String(field))); };
     ReportOrganisation o;
@@ -41,7 +68,7 @@ ReportOrganisation ReportRepository::organisation(int orgId)
 
 ReportYear ReportRepository::year(int yearId)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("select * from Years where \"_ID_YEAR\"=?"), {yearId});
+    QSqlQuery &q = query(Year, {yearId});
     const QSqlRecord rec = q.next() ? q.record() : QSqlRecord();
     auto text = [&rec](const char *field) { return textOf(rec.value(QLatin1String(field))); };
     ReportYear y;
@@ -65,9 +92,7 @@ ReportYear ReportRepository::year(int yearId)
 BurialFigures ReportRepository::burialFigures(int yearId)
 {
     BurialFigures figures;
-    QSqlQuery q = m_db.exec(QStringLiteral("select NumberOfBurialObjects, NumberOfBurialObjectsNotStd, "
-                                           "AreaOfBurialObjets from Years\nwhere \"_ID_YEAR\"=?"),
-                            {yearId});
+    QSqlQuery &q = query(Burial, {yearId});
     if (q.next()) {
         figures.number = optionalDouble(q.value(0));
         figures.numberNotStd = optionalDouble(q.value(1));
@@ -85,7 +110,7 @@ std::vector<WasteRow> ReportRepository::annualRows(int yearId)
 
 void ReportRepository::forEachAnnualRow(int yearId, const std::function<void(const WasteRow &)> &visit)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("select * from \"2TP\" where ID_Year=?"), {yearId});
+    QSqlQuery &q = query(Rows, {yearId});
     const WasteRowReader reader(q);
     while (q.next())
         visit(reader.read(q));
@@ -93,25 +118,23 @@ void ReportRepository::forEachAnnualRow(int yearId, const std::function<void(con
 
 int ReportRepository::annualRowCount(int yearId)
 {
-    return m_db.scalar(QStringLiteral("select count(*) from \"2TP\" where ID_Year=?"), {yearId}).toInt();
+    QSqlQuery &q = query(RowCount, {yearId});
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 ReportCheckFacts ReportRepository::checkFacts(int orgId, int yearId)
 {
     ReportCheckFacts f;
-    // Both questions in one pass over the year's rows; a NULL amount or class makes no row count.
-    QSqlQuery q = m_db.exec(QStringLiteral(
-        "select count(case when DangerClass = 0 then 1 end), "
-        "count(case when round(GARBAGEFROMOTHERORGTOTAL,3) < round(GARBAGEFROMOTHERORGIMPORT,3) "
-        "OR round(GARBAGEONENDPERIOD,3) < 0 then 1 end) from \"2TP\" where ID_Year=?"),
-        {yearId});
-    if (q.next()) {
-        f.undefinedDangerClass = q.value(0).toInt() > 0;
-        f.impossibleAmounts = q.value(1).toInt() > 0;
+    QSqlQuery &q = query(CheckedRows, {yearId});
+    const WasteRowReader reader(q);
+    const int questions = q.record().count() - 2;
+    while (q.next()) {
+        f.rows.push_back(reader.read(q));
+        f.undefinedDangerClass = f.undefinedDangerClass || q.value(questions).toInt() != 0;
+        f.impossibleAmounts = f.impossibleAmounts || q.value(questions + 1).toInt() != 0;
     }
     f.org = organisation(orgId);
     f.year = year(yearId);
-    f.rows = annualRows(yearId);
     return f;
 }
 

@@ -36,23 +36,37 @@ void drain(QSqlQuery q)
     }
 }
 
-// The statements the program's opening runs, on plain connections.
+// The statements the program's opening runs, on plain connections: the
+// upgrade probe reads the work file's version twice, the registry records the
+// executable's and the catalogue's versions, the tables are listed, then the
+// organisations and the (empty) waste list.
 void rawOpening(const QString &dir)
 {
     Database work(QStringLiteral("raw-work"));
     Database service(QStringLiteral("raw-service"));
     work.open(dir + QStringLiteral("/2TP_DATA.FDB"));
     service.open(dir + QStringLiteral("/2TP_SERVICE.FDB"));
-    drain(work.exec(QStringLiteral("select version from files where filename = '2TP_DATA.FDB'")));
-    drain(work.exec(QStringLiteral("select \"_ID_FILE\" from FILES where upper(FILENAME) = upper(?) "
-                                   "and ( (upper(FILEPATH) is null) OR (FILEPATH  = '') )"),
-                    {BaseOpener::kExecutableName}));
-    drain(service.exec(QStringLiteral("select * from SERVICE_TABLE")));
-    drain(work.exec(QStringLiteral("select \"_ID_FILE\" from FILES where upper(FILENAME) = upper(?)"),
-                    {TDM::kServiceFile}));
+    for (int i = 0; i < 2; ++i)
+        drain(work.exec(QStringLiteral("select version from files where filename = ?"), {QStringLiteral("2TP_DATA.FDB")}));
+    const auto record = [&work](const QString &sql, const QString &file, const QString &version) {
+        QVariant id;
+        {
+            QSqlQuery q = work.exec(sql, {file});
+            if (q.next())
+                id = q.value(0);
+        }
+        if (id.isValid())
+            work.exec(QStringLiteral("update FILES set VERSION = ? where \"_ID_FILE\" = ?"), {version, id});
+    };
+    record(QStringLiteral("select \"_ID_FILE\" from FILES where upper(FILENAME) = upper(?) "
+                          "and ( (upper(FILEPATH) is null) OR (FILEPATH  = '') )"),
+           BaseOpener::kExecutableName, BaseOpener::executableVersion());
+    QSqlQuery catalogue = service.exec(QStringLiteral("select * from SERVICE_TABLE"));
+    const QString version = catalogue.next() ? textOf(catalogue.value(QStringLiteral("SPR_VERSION"))).trimmed() : QString();
+    catalogue = QSqlQuery();
+    record(QStringLiteral("select \"_ID_FILE\" from FILES where upper(FILENAME) = upper(?)"), TDM::kServiceFile, version);
     work.userTables();
     service.userTables();
-    drain(service.exec(QStringLiteral("select * from SERVICE_TABLE")));
     drain(work.exec(QStringLiteral("select *  from Organizations order by \"_ID_ORG\" ASC")));
     drain(work.exec(QStringLiteral("select * from GARBAGE where ID_ORG = ?"), {-1}));
 }

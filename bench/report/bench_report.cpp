@@ -6,7 +6,10 @@
 // and the import of a 2,000-row packet into an empty database. Medians of
 // the runs.
 //
-//   BENCH_ROWS=N bench_report [runs]      (FIREBIRD_LOCK is set to a private folder)
+//   BENCH_ROWS=N bench_report [runs] [case]   (FIREBIRD_LOCK is set to a private folder)
+//
+// case, when given, runs that one only: packet, year, orgs or import.
+// BENCH_CLOCK=cpu times CPU instead of wall-clock.
 
 #include "report/batch/packetexport.h"
 #include "report/batch/packetimporter.h"
@@ -28,6 +31,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <malloc.h>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <vector>
@@ -45,8 +50,18 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+/// Milliseconds \a work takes: wall-clock time, or with BENCH_CLOCK=cpu the
+/// process's CPU time (steadier on a busy machine; leaves out waits on the disk).
 double timed(const std::function<void()> &work)
 {
+    static const bool cpu = qEnvironmentVariable("BENCH_CLOCK") == QLatin1String("cpu");
+    if (cpu) {
+        timespec from{}, to{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &from);
+        work();
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &to);
+        return double(to.tv_sec - from.tv_sec) * 1e3 + double(to.tv_nsec - from.tv_nsec) / 1e6;
+    }
     QElapsedTimer t;
     t.start();
     work();
@@ -132,11 +147,12 @@ void exportAll(Database &db, const SupervisoryOfficeDirectory &offices, const st
                const QString &out)
 {
     ReportRepository report(db);
+    PacketFileWriter packets(report, offices);
     for (const Report &r : reports) {
         const ReportCheckFacts facts = report.checkFacts(r.orgId, r.yearId);
         if (checkReport(facts).state() != ReportState::Ready)
             qFatal("report not ready");
-        const PacketWriteOutcome w = writeReportPacketFile(db, offices, r.orgId, r.yearId, out, kMoment, {}, &facts);
+        const PacketWriteOutcome w = packets.write(r.orgId, r.yearId, out, kMoment, {}, &facts);
         if (w.status != PacketWriteOutcome::Status::Written)
             qFatal("packet not written: %s", qPrintable(w.reason));
     }
@@ -177,9 +193,11 @@ double statusMiB(const QByteArray &key)
     return -1;
 }
 
-/// Starts the peak resident memory (VmHWM) afresh at the current size.
+/// Starts the peak resident memory (VmHWM) afresh at the current size, once
+/// what was freed before (the raw read's values) has gone back to the system.
 void resetPeakMemory()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
@@ -271,9 +289,15 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "bench_report: medians of " << runs << " runs\n";
     const int rows = qEnvironmentVariableIsEmpty("BENCH_ROWS") ? 1000 : std::max(1, qEnvironmentVariableIntValue("BENCH_ROWS"));
-    packetCase(out, rows, runs);
-    exportCase(out, QStringLiteral("one year of 2,000 rows"), 1, 2000, runs);
-    exportCase(out, QStringLiteral("40 organisations × 200 rows"), 40, 200, runs);
-    importCase(out, 2000, runs);
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const auto wanted = [&only](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
+    if (wanted("packet"))
+        packetCase(out, rows, runs);
+    if (wanted("year"))
+        exportCase(out, QStringLiteral("one year of 2,000 rows"), 1, 2000, runs);
+    if (wanted("orgs"))
+        exportCase(out, QStringLiteral("40 organisations × 200 rows"), 40, 200, runs);
+    if (wanted("import"))
+        importCase(out, 2000, runs);
     return 0;
 }

@@ -56,11 +56,13 @@ int writePacketFile(const QString &path, const ReportPacketInput &in, const Pack
 
 } // namespace
 
-QString makeReportFolders(const QString &base, const QStringList &levels)
+QString makeReportFolders(const QString &base, const QStringList &levels, QSet<QString> *made)
 {
     QString path = base;
     for (const QString &level : levels) {
         path += QLatin1Char('/') + level;
+        if (made && made->contains(path))
+            continue;
         std::error_code error;
         std::filesystem::create_directory(QFile::encodeName(path).toStdString(), error);
         if (!error && !QFileInfo(path).isDir())
@@ -68,6 +70,8 @@ QString makeReportFolders(const QString &base, const QStringList &levels)
         if (error)
             return QStringLiteral("Не удалось создать папку «%1».\n%2")
                 .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(error.message().c_str()));
+        if (made)
+            made->insert(path);
     }
     return {};
 }
@@ -76,13 +80,19 @@ PacketWriteOutcome writeReportPacketFile(Database &work, const SupervisoryOffice
                                          int yearId, const QString &reportsRoot, const QDateTime &moment,
                                          const PacketProgress &progress, const ReportCheckFacts *checked)
 {
+    ReportRepository report(work);
+    return PacketFileWriter(report, offices).write(orgId, yearId, reportsRoot, moment, progress, checked);
+}
+
+PacketWriteOutcome PacketFileWriter::write(int orgId, int yearId, const QString &reportsRoot, const QDateTime &moment,
+                                           const PacketProgress &progress, const ReportCheckFacts *checked)
+{
     PacketWriteOutcome outcome;
     ReportPacketInput in;
     in.moment = moment;
     try {
-        ReportRepository report(work);
-        in.org = checked ? checked->org : report.organisation(orgId);
-        in.year = checked ? checked->year : report.year(yearId);
+        in.org = checked ? checked->org : m_report.organisation(orgId);
+        in.year = checked ? checked->year : m_report.year(yearId);
         const int year = in.year.year.toInt();
         const QFileInfo rootInfo(QDir::cleanPath(QDir(reportsRoot).absolutePath()));
         const QString root = rootInfo.absoluteFilePath();
@@ -92,24 +102,31 @@ PacketWriteOutcome writeReportPacketFile(Database &work, const SupervisoryOffice
         if (!liesInside(outcome.path, root))
             throw PacketFileError(QStringLiteral("Путь к файлу отчета «%1» выходит за пределы папки «%2».")
                                       .arg(QDir::toNativeSeparators(outcome.path), QDir::toNativeSeparators(root)));
-        if (const QString reason = makeReportFolders(rootInfo.absolutePath(), QStringList{rootInfo.fileName()} + levels);
+        if (const QString reason =
+                makeReportFolders(rootInfo.absolutePath(), QStringList{rootInfo.fileName()} + levels, &m_madeFolders);
             !reason.isEmpty())
             throw PacketFileError(reason);
 
-        const int office = offices.findByShortName(in.year.office);
+        const int office = m_offices.findByShortName(in.year.office);
         if (office < 0) {
             outcome.status = PacketWriteOutcome::Status::OfficeUnknown;
             return outcome;
         }
-        in.office = offices.at(office);
+        in.office = m_offices.at(office);
 
-        in.burial = report.burialFigures(yearId);
+        in.burial = m_report.burialFigures(yearId);
         if (checked) {
-            in.facts = checked->rows;
+            // The rows the checks read, handed on without a copy.
+            in.factCount = int(checked->rows.size());
+            in.factSource = [checked](const PacketFactVisitor &visit) {
+                for (const WasteRow &row : checked->rows)
+                    visit(row);
+            };
         } else {
-            // Read as they are written: the rows are never all in memory.
-            in.factCount = report.annualRowCount(yearId);
-            in.factSource = [&report, yearId](const PacketFactVisitor &visit) { report.forEachAnnualRow(yearId, visit); };
+            // Read as they are written: the rows are never all in memory. Only
+            // a progress display needs their number beforehand.
+            in.factCount = progress ? m_report.annualRowCount(yearId) : 0;
+            in.factSource = [this, yearId](const PacketFactVisitor &visit) { m_report.forEachAnnualRow(yearId, visit); };
         }
         outcome.rows = writePacketFile(outcome.path, in, progress);
     } catch (const PacketFileError &e) {

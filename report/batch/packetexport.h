@@ -4,6 +4,7 @@
 #include "report/core/reportpacket.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 namespace norva {
@@ -26,6 +27,28 @@ struct PacketWriteOutcome
     int rows = 0;                ///< fact rows in the packet
 };
 
+class ReportRepository;
+
+/// Writes the packets of one run, one after another, through one
+/// repository (its statements prepared once) and making each folder once.
+class PacketFileWriter
+{
+public:
+    PacketFileWriter(ReportRepository &report, const SupervisoryOfficeDirectory &offices)
+        : m_report(report), m_offices(offices)
+    {
+    }
+
+    /// As writeReportPacketFile().
+    PacketWriteOutcome write(int orgId, int yearId, const QString &reportsRoot, const QDateTime &moment,
+                             const PacketProgress &progress = {}, const ReportCheckFacts *checked = nullptr);
+
+private:
+    ReportRepository &m_report;
+    const SupervisoryOfficeDirectory &m_offices;
+    QSet<QString> m_madeFolders;
+};
+
 /// Writes the packet of \a orgId and \a yearId at \a moment into
 /// "<reportsRoot>/<INN-KPP>/<year>/<file name>", creating the three folders
 /// level by level (the parent of \a reportsRoot must exist). The window
@@ -39,8 +62,9 @@ PacketWriteOutcome writeReportPacketFile(Database &work, const SupervisoryOffice
 
 /// Creates the folders \a levels below \a base one by one (those that exist
 /// are kept). Empty on success, else «Не удалось создать папку «…».» and the
-/// system's reason.
-QString makeReportFolders(const QString &base, const QStringList &levels);
+/// system's reason. Folders in \a made are taken as made already, and those
+/// made are added to it.
+QString makeReportFolders(const QString &base, const QStringList &levels, QSet<QString> *made = nullptr);
 
 extern const QString kPacketFailed;   ///< "Возникли ошибки при формировании отчета."
 extern const QString kOfficeUnknown;  ///< "Не удалось определить код управления РПН."

@@ -206,6 +206,7 @@ private:
     {
         ReportRepository report(m_dm.ConnectionData);
         const SupervisoryOfficeDirectory offices;
+        PacketFileWriter packets(report, offices);
         const QString root = m_o.outDir.isEmpty() ? m_dm.appDir() + QLatin1Char('/') + reportsFolderName() : m_o.outDir;
         QJsonArray reports;
         int status = kExitDone;
@@ -218,8 +219,7 @@ private:
             bool written = false;
             if (mayMake(outcome, &line, &texts)) {
                 const QDateTime moment = m_o.at ? *m_o.at : QDateTime::currentDateTime();
-                const PacketWriteOutcome w =
-                    writeReportPacketFile(m_dm.ConnectionData, offices, t.orgId, t.yearId, root, moment, {}, &facts);
+                const PacketWriteOutcome w = packets.write(t.orgId, t.yearId, root, moment, {}, &facts);
                 texts = outcome.warningTexts();
                 switch (w.status) {
                 case PacketWriteOutcome::Status::Written:

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace norva {
@@ -89,10 +90,33 @@ QString packetArea(std::optional<double> value)
     return text.replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
+void appendPacketAmount(std::string &out, std::optional<double> value)
+{
+    const double rounded = roundDecimal(value.value_or(0.0), 3);
+    // Below 2^32 the double nearest to k/1000 prints as k with three decimals.
+    if (std::fabs(rounded) < 4294967296.0) {
+        const long long thousandths = std::llround(std::fabs(rounded) * 1000.0);
+        if (std::signbit(rounded))
+            out += '-';
+        out += std::to_string(thousandths / 1000);
+        const int fraction = int(thousandths % 1000);
+        const char decimals[] = {'.', char('0' + fraction / 100), char('0' + fraction / 10 % 10),
+                                 char('0' + fraction % 10), '0', '0', '0'};
+        out.append(decimals, sizeof decimals);
+        return;
+    }
+    // The exact decimal expansion rounded to 3 places; roundDecimal leaves no tie to break.
+    char digits[400];
+    const auto written = std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, 3);
+    out.append(digits, written.ptr - digits);
+    out.append("000", 3);
+}
+
 QString packetAmount(std::optional<double> value)
 {
-    QString text = QString::number(roundDecimal(value.value_or(0.0), 3), 'f', 3);
-    return text.replace(QLatin1Char(','), QLatin1Char('.')) + QStringLiteral("000");
+    std::string text;
+    appendPacketAmount(text, value);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 QString joinedAddress(const QString &index, const QString &address, const QString &street)
@@ -205,6 +229,12 @@ bool cp1251CanHold(char32_t codePoint)
 
 QString throughCp1251(const QString &text)
 {
+    // Most texts are ASCII and basic Cyrillic only: they pass as they are.
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0x0410 && c.unicode() <= 0x044F);
+    });
+    if (plain)
+        return text;
     QString result;
     result.reserve(text.size());
     for (uint cp : text.toUcs4()) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 namespace norva {
 
@@ -40,6 +41,8 @@ QString packetArea(std::optional<double> value);
 /// fixed point with 3 decimals and "." as separator, followed by "000";
 /// a leading "-" for negatives; null gives "0.000000". Example: 12.5 → "12.500000".
 QString packetAmount(std::optional<double> value);
+/// Appends packetAmount(\a value) to \a out as its (ASCII) bytes.
+void appendPacketAmount(std::string &out, std::optional<double> value);
 
 /// Joined address: "index, address, street", where an empty part is left
 /// out together with its ", " (a text of spaces is not empty).

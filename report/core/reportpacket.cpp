@@ -6,6 +6,9 @@
 #include <QBuffer>
 #include <QXmlStreamWriter>
 
+#include <string>
+#include <string_view>
+
 namespace norva {
 
 namespace {
@@ -18,8 +21,8 @@ class PacketWriter
 public:
     explicit PacketWriter(QIODevice *device) : m_device(device), m_xml(device) { m_xml.setAutoFormatting(true); }
 
-    /// Writes \a text as it is between the writer's elements.
-    void raw(const QString &text) { m_device->write(text.toUtf8()); }
+    /// Writes \a bytes as they are between the writer's elements.
+    void raw(const std::string &bytes) { m_device->write(bytes.data(), qint64(bytes.size())); }
 
     QXmlStreamWriter &xml() { return m_xml; }
 
@@ -70,35 +73,47 @@ const char *const kFactAmountElements[kGraphCount] = {
     "TP2_TR_DISP",        "TP2_RAZM",      "TP2_RAZM_STOR", "TP2_RAZM_DISP",   "TP2_ACCUM_WASTE",
 };
 
-/// Appends \a text with the characters markup reserves escaped, as the
-/// stream writer escapes element text.
-void appendEscaped(QString &out, const QString &text)
+/// Appends \a text as UTF-8 with the characters markup reserves escaped, as
+/// the stream writer escapes element text.
+void appendEscaped(std::string &out, const QString &text)
 {
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '&': out += QLatin1String("&amp;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
         default: out += c;
         }
     }
 }
 
-void appendElement(QString &out, const char *name, const QString &value)
+/// Opens element \a name at the depth of a fact's values.
+void openElement(std::string &out, std::string_view name)
 {
-    out += QLatin1String("\n                <");
-    out += QLatin1String(name);
-    out += QLatin1Char('>');
+    out += "\n                <";
+    out += name;
+    out += '>';
+}
+
+void closeElement(std::string &out, std::string_view name)
+{
+    out += "</";
+    out += name;
+    out += '>';
+}
+
+void appendElement(std::string &out, std::string_view name, const QString &value)
+{
+    openElement(out, name);
     appendEscaped(out, value);
-    out += QLatin1String("</");
-    out += QLatin1String(name);
-    out += QLatin1Char('>');
+    closeElement(out, name);
 }
 
 /// The fact elements of \a row as the stream writer would lay them out at
-/// their depth (the bulk of a packet, so written without it).
-void appendFact(QString &out, const WasteRow &row)
+/// their depth (the bulk of a packet, so made as bytes without it).
+void appendFact(std::string &out, const WasteRow &row)
 {
     const QString name = throughCp1251(row.name.value_or(QString()));
     const QString fkko = throughCp1251(row.fkko.value_or(QString()));
@@ -107,16 +122,23 @@ void appendFact(QString &out, const WasteRow &row)
         throw PacketError(QStringLiteral("Значение NONE_FKKO_NAME содержит управляющие символы."));
     if (containsControlCharacters(fkko))
         throw PacketError(QStringLiteral("Значение WST_CODE содержит управляющие символы."));
-    out += QLatin1String("\n            <RPT_2TP_WASTE_FACT>");
+    out += "\n            <RPT_2TP_WASTE_FACT>";
     if (!name.isEmpty())
         appendElement(out, "NONE_FKKO_NAME", name);
     if (!fkko.isEmpty())
         appendElement(out, "WST_CODE", fkko);
-    if (row.dangerClass)
-        appendElement(out, "WSTYPE", QString::number(*row.dangerClass));
-    for (int graph = 1; graph <= kGraphCount; ++graph)
-        appendElement(out, kFactAmountElements[graph - 1], packetAmount(row.graph(graph)));
-    out += QLatin1String("\n            </RPT_2TP_WASTE_FACT>");
+    if (row.dangerClass) {
+        openElement(out, "WSTYPE");
+        out += std::to_string(*row.dangerClass);
+        closeElement(out, "WSTYPE");
+    }
+    for (int graph = 1; graph <= kGraphCount; ++graph) {
+        const std::string_view element = kFactAmountElements[graph - 1];
+        openElement(out, element);
+        appendPacketAmount(out, row.graph(graph));
+        closeElement(out, element);
+    }
+    out += "\n            </RPT_2TP_WASTE_FACT>";
 }
 
 /// Writes the document's elements; returns the number of fact rows.
@@ -198,11 +220,16 @@ int writeBody(PacketWriter &w, const ReportPacketInput &in, const PacketProgress
     if (progress)
         progress(0, total);
     int done = 0;
-    QString facts;
+    // The facts go to the device in chunks of this many bytes or a little more.
+    constexpr size_t kChunk = 64 * 1024;
+    std::string facts;
+    facts.reserve(kChunk + 4096);
     const auto writeFact = [&](const WasteRow &row) {
-        facts.clear();
         appendFact(facts, row);
-        w.raw(facts);
+        if (facts.size() >= kChunk) {
+            w.raw(facts);
+            facts.clear();
+        }
         ++done;
         if (progress)
             progress(done, total);
@@ -213,6 +240,7 @@ int writeBody(PacketWriter &w, const ReportPacketInput &in, const PacketProgress
         for (const WasteRow &row : in.facts)
             writeFact(row);
     }
+    w.raw(facts);
     xml.writeEndElement(); // RPT_2TP_WASTE
 
     xml.writeEndElement(); // ORG_INFO

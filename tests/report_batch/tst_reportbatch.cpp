@@ -142,6 +142,58 @@ private slots:
         QCOMPARE(readAll(silent.path), readAll(out.path));
     }
 
+    // The two questions the checks ask of the rows, rounded by the engine and
+    // with NULLs answering no; one repository read for several reports in
+    // turn answers each report with its own rows.
+    void checkQuestionsPerReport_data()
+    {
+        QTest::addColumn<QVariantMap>("row");
+        QTest::addColumn<bool>("undefinedClass");
+        QTest::addColumn<bool>("impossible");
+        const QString g3 = QStringLiteral("GARBAGEFROMOTHERORGTOTAL");
+        const QString g4 = QStringLiteral("GARBAGEFROMOTHERORGIMPORT");
+        const QString g15 = QStringLiteral("GARBAGEONENDPERIOD");
+        const QString dc = QStringLiteral("DANGERCLASS");
+        QTest::newRow("clean") << QVariantMap{{dc, 3}, {g3, 2.0}, {g4, 1.0}, {g15, 1.0}} << false << false;
+        QTest::newRow("class 0") << QVariantMap{{dc, 0}} << true << false;
+        QTest::newRow("no class") << QVariantMap{{g3, 1.0}} << false << false;
+        QTest::newRow("import above receipt") << QVariantMap{{dc, 4}, {g3, 1.0}, {g4, 1.0006}} << false << true;
+        QTest::newRow("above only before rounding") << QVariantMap{{dc, 4}, {g3, 1.0001}, {g4, 1.0004}} << false << false;
+        QTest::newRow("import without receipt") << QVariantMap{{dc, 4}, {g4, 1.0}} << false << false;
+        QTest::newRow("end below zero") << QVariantMap{{dc, 4}, {g15, -0.0005}} << false << true;
+        QTest::newRow("below zero only before rounding") << QVariantMap{{dc, 4}, {g15, -0.0004}} << false << false;
+        QTest::newRow("class 0 and end below zero") << QVariantMap{{dc, 0}, {g15, -2.0}} << true << true;
+    }
+
+    void checkQuestionsPerReport()
+    {
+        QFETCH(QVariantMap, row);
+        QFETCH(bool, undefinedClass);
+        QFETCH(bool, impossible);
+        TwoOrgs w;
+        const int flagged = w.addYear(w.b, 2023);
+        w.addRow(w.b, flagged, {{QStringLiteral("DANGERCLASS"), 0}, {QStringLiteral("GARBAGEONENDPERIOD"), -1.0}});
+        w.addRow(w.a, w.a2025, {{QStringLiteral("DANGERCLASS"), 5}, {QStringLiteral("FKKO"), QStringLiteral("1")}});
+        w.addRow(w.a, w.a2025, row);
+        TDM dm(w.dir());
+        QCOMPARE(openAsAtStartUp(dm), QString());
+        ReportRepository report(dm.ConnectionData);
+        for (int round = 0; round < 2; ++round) {
+            const ReportCheckFacts facts = report.checkFacts(w.a, w.a2025);
+            QCOMPARE(facts.undefinedDangerClass, undefinedClass);
+            QCOMPARE(facts.impossibleAmounts, impossible);
+            QCOMPARE(int(facts.rows.size()), 2);
+            QCOMPARE(facts.org.kpp, kKppA);
+            QCOMPARE(facts.year.year, QStringLiteral("2025"));
+            const ReportCheckFacts other = report.checkFacts(w.b, flagged);
+            QVERIFY(other.undefinedDangerClass);
+            QVERIFY(other.impossibleAmounts);
+            QCOMPARE(int(other.rows.size()), 1);
+            QCOMPARE(other.org.kpp, kKppB);
+            QCOMPARE(other.year.year, QStringLiteral("2023"));
+        }
+    }
+
     void exitStatusesAndBlocks_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -85,6 +85,10 @@ void TestPacketValues::amount_data()
     QTest::newRow("negative") << v(-5) << "-5.000000";
     QTest::newRow("tiny negative") << v(-0.0004) << "0.000000";
     QTest::newRow("no grouping") << v(1234567.891) << "1234567.891000";
+    QTest::newRow("carries into the whole part") << v(999.9995) << "1000.000000";
+    QTest::newRow("negative zero") << v(-0.0) << "0.000000";
+    QTest::newRow("beyond 2^32") << v(4294967296.0005) << "4294967296.000000";
+    QTest::newRow("large negative") << v(-12345678901.2345) << "-12345678901.235000";
 }
 
 void TestPacketValues::amount()
