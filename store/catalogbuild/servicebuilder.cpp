@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <atomic>
 #include <filesystem>
@@ -87,15 +86,6 @@ ServiceBuilder::ServiceBuilder(const QString &scriptPath, const QString &catalog
 QString ServiceBuilder::versionForDate(const QDate &date)
 {
     return QStringLiteral("%1.%2.%3.%4").arg(date.year()).arg(date.month()).arg(date.day()).arg(kCatalogEdition);
-}
-
-QDate ServiceBuilder::dateOfVersion(const QString &version)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})\\.(\\d{1,2})\\.(\\d{1,2})\\.\\d+$"));
-    const QRegularExpressionMatch m = pattern.match(version.trimmed());
-    if (!m.hasMatch())
-        return QDate();
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
 QString ServiceBuilder::sprVersion() const

@@ -68,8 +68,6 @@ public:
 
     /// "2026.3.25.1" for 2026-03-25.
     static QString versionForDate(const QDate &date);
-    /// The FKKO date a version names; invalid for another text.
-    static QDate dateOfVersion(const QString &version);
 
 private:
     QString m_scriptPath;
