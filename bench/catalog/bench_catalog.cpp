@@ -36,6 +36,16 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+/// User and system time of this process so far: less disturbed than the clock
+/// on a shared machine.
+double cpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 double peakMegabytes()
 {
     rusage usage{};
@@ -93,18 +103,22 @@ int child(const QString &mode, const QString &dir)
     const QString output = dir + QStringLiteral("/") + mode + QStringLiteral(".fdb");
     QFile::remove(output);
     double ms = 0;
+    double cpu = 0;
     if (mode == QLatin1String("program")) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = cpuMilliseconds();
         ServiceBuilder builder(kSource + QStringLiteral("/db/service.sql"), kSource + QStringLiteral("/db/catalogs"));
         builder.setRosstatOkato(okato);
         builder.build(output);
         ms = t.nsecsElapsed() / 1e6;
+        cpu = cpuMilliseconds() - cpu0;
     } else {
         const QVector<OkatoEntry> rows = RosstatOkatoReader::read(okato);
         createDatabaseFromScript(output, kSource + QStringLiteral("/db/service.sql"), [&](Database &db) {
             QElapsedTimer t;
             t.start();
+            const double cpu0 = cpuMilliseconds();
             Transaction tr(db);
             {
                 Statement insert(db, QStringLiteral(
@@ -114,9 +128,10 @@ int child(const QString &mode, const QString &dir)
             }
             tr.commit();
             ms = t.nsecsElapsed() / 1e6;
+            cpu = cpuMilliseconds() - cpu0;
         });
     }
-    QTextStream(stdout) << ms << ' ' << peakMegabytes() << '\n';
+    QTextStream(stdout) << ms << ' ' << cpu << ' ' << peakMegabytes() << '\n';
     return 0;
 }
 
@@ -139,25 +154,30 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     writeRosstatFile(dir.filePath(QStringLiteral("okato.csv")), rows);
 
-    std::vector<double> programMs, rawMs, programMb, rawMb;
+    std::vector<double> programMs, rawMs, programCpu, rawCpu, programMb, rawMb;
     for (int i = 0; i < runs; ++i) {
         for (const QString &mode : {QStringLiteral("program"), QStringLiteral("raw")}) {
             QProcess p;
             p.start(app.applicationFilePath(), {QStringLiteral("--child"), mode, dir.path()});
             p.waitForFinished(-1);
             const QStringList v = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '));
-            if (p.exitCode() != 0 || v.size() != 2)
+            if (p.exitCode() != 0 || v.size() != 3)
                 qFatal("%s run failed: %s", qPrintable(mode), p.readAllStandardError().constData());
             (mode == QLatin1String("program") ? programMs : rawMs).push_back(v.at(0).toDouble());
-            (mode == QLatin1String("program") ? programMb : rawMb).push_back(v.at(1).toDouble());
+            (mode == QLatin1String("program") ? programCpu : rawCpu).push_back(v.at(1).toDouble());
+            (mode == QLatin1String("program") ? programMb : rawMb).push_back(v.at(2).toDouble());
         }
     }
     const double p = median(programMs), r = median(rawMs);
+    const double pc = median(programCpu), rc = median(rawCpu);
     out << "service database with " << rows << " OKATO rows in the Rosstat format, runs: " << runs << "\n"
         << "  build (program, file to database): median " << QString::number(p, 'f', 0) << " ms, peak "
-        << QString::number(median(programMb), 'f', 1) << " MB\n"
+        << QString::number(median(programMb), 'f', 1) << " MB, processor " << QString::number(pc, 'f', 0)
+        << " ms\n"
         << "  raw bulk insert of the same rows:  median " << QString::number(r, 'f', 0) << " ms, peak "
-        << QString::number(median(rawMb), 'f', 1) << " MB\n"
-        << "  ratio: " << QString::number(p / r, 'f', 2) << "\n";
+        << QString::number(median(rawMb), 'f', 1) << " MB, processor " << QString::number(rc, 'f', 0)
+        << " ms\n"
+        << "  ratio: " << QString::number(p / r, 'f', 2) << " (processor time " << QString::number(pc / rc, 'f', 2)
+        << ")\n";
     return 0;
 }

@@ -15,6 +15,10 @@
 #include <QHash>
 #include <QFileInfo>
 
+#include <ibase.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <system_error>
@@ -40,10 +44,51 @@ void removeFile(const QString &path)
     std::filesystem::remove(std::filesystem::path(QFile::encodeName(path).toStdString()), ignored);
 }
 
+/// Writes of the database file are left to the system's cache (the file is
+/// a temporary one until it is complete, and is flushed once before its
+/// rename) or, with \a on, forced through at every page.
+void setForcedWrites(const QString &absolutePath, bool on)
+{
+    const QByteArray path = absolutePath.toUtf8();
+    const QByteArray user = QByteArrayLiteral("SYSDBA");
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_user_name));
+    dpb.append(char(user.size()));
+    dpb.append(user);
+    dpb.append(char(isc_dpb_utf8_filename));
+    dpb.append(char(0));
+    dpb.append(char(isc_dpb_force_write));
+    dpb.append(char(1));
+    dpb.append(char(on ? 1 : 0));
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    isc_attach_database(status, 0, path.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
+    if (status[0] == 1 && status[1] != 0) {
+        char text[512];
+        const ISC_STATUS *vector = status;
+        QString message;
+        while (fb_interpret(text, sizeof text, &vector) > 0)
+            message += QString::fromUtf8(text) + QLatin1Char(' ');
+        throw DbError(QStringLiteral("Не удалось подключиться к базе данных %1:\n%2").arg(absolutePath, message.trimmed()));
+    }
+    isc_detach_database(status, &db);
+}
+
+/// Puts what the system holds of the file on the disk.
+void flushFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 QString uniqueConnectionName()
 {
     static std::atomic<int> counter{0};
-    return QStringLiteral("catalog-base-%1").arg(++counter);
+    return QStringLiteral("catalog-build-%1").arg(++counter);
 }
 
 /// Reports the build's progress: each stage has its share of 0 … 100.
@@ -115,13 +160,37 @@ ServiceBuildResult ServiceBuilder::build(const QString &outputPath) const
     const QString temporary = outputPath + QStringLiteral(".building");
     removeFile(temporary); // left over from an interrupted build
     try {
-        createDatabaseFromScript(temporary, m_scriptPath, [&](Database &db) {
+        QFile script(m_scriptPath);
+        if (!script.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("Не удалось прочитать файл сценария %1: %2")
+                              .arg(m_scriptPath, script.errorString()));
+        const QStringList statements = splitSqlScript(QString::fromUtf8(script.readAll()));
+        createDatabaseFile(temporary);
+        setForcedWrites(QFileInfo(temporary).absoluteFilePath(), false);
+        {
+            Database db(uniqueConnectionName());
+            db.open(QFileInfo(temporary).absoluteFilePath());
+            runScript(db, statements);
             Database base(uniqueConnectionName());
             if (fromBase)
                 base.open(QFileInfo(m_baseDatabase).absoluteFilePath());
             auto baseCount = [&](const QString &table) {
                 return qMax(base.scalar(QStringLiteral("select count(*) from ") + table).toInt(), 1);
             };
+
+            // The secondary indexes of OKATO are built once after the load
+            // rather than kept up row by row.
+            QStringList okatoIndexes;
+            {
+                QSqlQuery q = db.exec(QStringLiteral(
+                    "select trim(RDB$INDEX_NAME) from RDB$INDICES where RDB$RELATION_NAME = 'OKATO' "
+                    "and RDB$INDEX_NAME not in (select RDB$INDEX_NAME from RDB$RELATION_CONSTRAINTS "
+                    "where RDB$INDEX_NAME is not null) and coalesce(RDB$INDEX_INACTIVE, 0) = 0"));
+                while (q.next())
+                    okatoIndexes << q.value(0).toString();
+            }
+            for (const QString &index : okatoIndexes)
+                db.exec(QStringLiteral("alter index %1 inactive").arg(index));
 
             Transaction tr(db);
             {
@@ -215,9 +284,13 @@ ServiceBuildResult ServiceBuilder::build(const QString &outputPath) const
             db.exec(QStringLiteral("delete from SERVICE_TABLE"));
             db.exec(QStringLiteral("insert into SERVICE_TABLE (SPR_VERSION) values (?)"), {result.sprVersion});
             tr.commit();
-        });
+            for (const QString &index : okatoIndexes)
+                db.exec(QStringLiteral("alter index %1 active").arg(index));
+            db.close();
+        }
         progress.stage(98, 100);
         setDatabaseReadOnly(temporary);
+        flushFile(temporary);
 
         // POSIX rename replaces the old file in one step.
         std::error_code error;
