@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include "common/messages.h"
 #include "app/backupcommands.h"
 #include "app/datafolders.h"
@@ -138,7 +141,14 @@ Program::Program(const QString &appDir)
     addYear = std::make_unique<TFormAddYear>(mf.get());
     chooseYear = std::make_unique<TFormChooseYear>(mf.get());
     deleteYear = std::make_unique<TFormDeleteYear>(mf.get());
-    update = std::make_unique<TFormUpdate>(mf.get());
+    update = std::make_unique<TFormUpdate>(*dm, mf.get());
+    mf->setUpdateDialog(update.get());
+    QObject::connect(update.get(), &TFormUpdate::restartRequested, [main] {
+        if (QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1))) {
+            main->setClosingUnasked(true);
+            main->close();
+        }
+    });
     chooseRecord = std::make_unique<TFormChooseRecord>(mf.get());
     mf->annualBuild()->setChooser(chooseRecord.get());
     settings = std::make_unique<TFormSettings>(*mf, dm->appDir(), mf.get());

@@ -1,6 +1,7 @@
 #include "app/tformabout.h"
 
 #include "app/links.h"
+#include "store/catalogstatus.h"
 
 #include <QFrame>
 #include <QApplication>
@@ -81,6 +82,9 @@ TFormAbout::TFormAbout(const QString &executableVersion, const QString &catalogu
 
     LabelProgramVersion = new QLabel(executableVersion, frame);
     LabelBaseVersion = new QLabel(catalogueVersion, frame);
+    const QDate fkkoDate = catalogstatus::fkkoDateOfVersion(catalogueVersion);
+    LabelFkkoDate = new QLabel(fkkoDate.isValid() ? fkkoDate.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("—"),
+                               frame);
     LabelSite = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(links::kSite.toHtmlEscaped()), frame);
     LabelSite->setTextFormat(Qt::RichText);
     LabelSite->setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -91,8 +95,10 @@ TFormAbout::TFormAbout(const QString &executableVersion, const QString &catalogu
     facts->addWidget(LabelProgramVersion, 0, 1);
     facts->addWidget(new QLabel(QStringLiteral("Версия базы:"), frame), 1, 0);
     facts->addWidget(LabelBaseVersion, 1, 1);
-    facts->addWidget(new QLabel(QStringLiteral("Сайт технической поддержки:"), frame), 2, 0);
-    facts->addWidget(LabelSite, 2, 1);
+    facts->addWidget(new QLabel(QStringLiteral("Перечень ФККО от:"), frame), 2, 0);
+    facts->addWidget(LabelFkkoDate, 2, 1);
+    facts->addWidget(new QLabel(QStringLiteral("Сайт технической поддержки:"), frame), 3, 0);
+    facts->addWidget(LabelSite, 3, 1);
     facts->setColumnStretch(1, 1);
 
     sB_Ok = new QPushButton(QStringLiteral("Ok"), frame);

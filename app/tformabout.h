@@ -17,6 +17,7 @@ public:
 
     QLabel *LabelProgramVersion = nullptr; ///< the executable version text
     QLabel *LabelBaseVersion = nullptr;    ///< the catalogue version text
+    QLabel *LabelFkkoDate = nullptr;       ///< the FKKO date the catalogue version names
     QLabel *LabelSite = nullptr;
     QPushButton *sB_Ok = nullptr;
 

@@ -1,5 +1,7 @@
 #include "app/tmf.h"
 
+#include "app/tformupdate.h"
+
 #include "common/messages.h"
 #include "app/backupcommands.h"
 #include "app/termination.h"
@@ -113,7 +115,7 @@ TMF::TMF(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     connectCommands();
 
     // Constructed state: only the shell's own commands are live.
-    m_ribbon->setCommandEnabled(Command::UpdateProgram, false);
+    m_ribbon->setCommandEnabled(Command::UpdateProgram, true);
     m_ribbon->setCommandEnabled(Command::ExportToExcel, false);
     m_ribbon->setCommandEnabled(Command::PrintForm, false);
     m_ribbon->setCommandVisible(Command::ImportFromNorvalink, false);
@@ -200,9 +202,14 @@ void TMF::connectCommands()
                 reopenDatabases();
             break;
         case Command::Exit: close(); break;
-        case Command::ImportFromNorvalink:
         case Command::UpdateProgram:
-            break; // shown disabled or hidden: no function behind them
+            if (m_update) {
+                m_update->showStatus();
+                m_update->exec();
+            }
+            break;
+        case Command::ImportFromNorvalink:
+            break; // hidden: no function behind it
         }
     });
 }

@@ -26,6 +26,7 @@ class ShellCommands;
 class SupervisoryOfficeDirectory;
 class TDM;
 class TFormChooseOrg;
+class TFormUpdate;
 
 /// The main window: ribbon, central pages, status bar and the work context.
 class TMF : public QMainWindow
@@ -38,6 +39,8 @@ public:
     ~TMF() override;
 
     void setChooser(TFormChooseOrg *chooser) { m_chooser = chooser; }
+    /// The catalogue update dialog "Обновление" opens.
+    void setUpdateDialog(TFormUpdate *dialog) { m_update = dialog; }
     TDM &dm() { return m_dm; }
     ShellCommands *shell() const { return m_shell; }
     OrgsController *orgs() const { return m_orgs; }
@@ -105,6 +108,7 @@ private:
     QLabel *m_currentYear = nullptr;
     QLabel *m_statusMessage = nullptr;
     TFormChooseOrg *m_chooser = nullptr;
+    TFormUpdate *m_update = nullptr;
     ShellCommands *m_shell = nullptr;
     ReportCommands *m_reports = nullptr;
     PaperCommands *m_paper = nullptr;

@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-translations-l10n xdg-utils
   xvfb xauth imagemagick xdotool fonts-dejavu-core
   locales
-  libxlsxwriter-dev poppler-utils unzip
+  libxlsxwriter-dev libzip-dev poppler-utils unzip
   dpkg-dev file
 )
 

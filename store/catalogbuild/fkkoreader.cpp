@@ -6,22 +6,24 @@ namespace norva {
 
 using namespace catalogfile;
 
-QVector<FkkoEntry> FkkoReader::read(const QString &path)
+void FkkoReader::read(const QString &path, const std::function<void(const FkkoEntry &)> &sink)
 {
-    const QVector<CatalogRecord> records = readTsv(path, {QStringLiteral("code"), QStringLiteral("name")});
-    QVector<FkkoEntry> entries;
-    entries.reserve(records.size());
     DuplicateGuard guard(path);
-    for (const CatalogRecord &r : records) {
-        QString digits = r.fields.at(0);
-        digits.remove(QLatin1Char(' '));
-        if (digits.size() != 11 || !allDigits(digits))
+    readTsv(path, {QStringLiteral("code"), QStringLiteral("name")}, [&](const CatalogRecord &r) {
+        const QString digits = fkkoDigits(r.fields.at(0));
+        if (digits.isEmpty())
             throw CatalogError(lineError(path, r.line, QStringLiteral("неверный код ФККО «%1».").arg(r.fields.at(0))));
         const QString name = r.fields.at(1).trimmed();
         requireName(path, r.line, name);
         guard.check(digits, r.fields.at(0), r.line);
-        entries.append({digits, name, digits.right(1), r.line});
-    }
+        sink({digits, name, digits.right(1), r.line});
+    });
+}
+
+QVector<FkkoEntry> FkkoReader::read(const QString &path)
+{
+    QVector<FkkoEntry> entries;
+    read(path, [&](const FkkoEntry &e) { entries.append(e); });
     return entries;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QVector>
 
+#include <functional>
+
 namespace norva {
 
 /// Reads okato.tsv: columns code, name, type, place; every entry is of
@@ -11,7 +13,10 @@ namespace norva {
 class OkatoReader
 {
 public:
-    /// Throws CatalogError naming the file and line of the first fault.
+    /// Hands each entry to \a sink as it is read; throws CatalogError naming
+    /// the file and line of the first fault (the entries before it are given).
+    static void read(const QString &path, const std::function<void(const OkatoEntry &)> &sink);
+    /// Every entry of the file.
     static QVector<OkatoEntry> read(const QString &path);
 };
 

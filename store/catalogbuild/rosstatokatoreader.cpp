@@ -1,99 +1,12 @@
 #include "store/catalogbuild/rosstatokatoreader.h"
 
 #include "store/catalogbuild/catalogfile.h"
-#include "store/catalogbuild/windows1251.h"
 
 #include <QDir>
 
 namespace norva {
 
 using namespace catalogfile;
-
-namespace {
-
-/// Semicolon-separated text; a field in double quotes may hold ; and line
-/// breaks, "" inside it is one quote.
-QVector<CatalogRecord> readSemicolonCsv(const QString &text)
-{
-    QVector<CatalogRecord> records;
-    CatalogRecord current;
-    QString field;
-    int line = 1;
-    int recordLine = 1;
-    bool fieldQuoted = false;
-    bool anything = false;
-
-    auto endField = [&] {
-        current.fields << (fieldQuoted ? field : field.trimmed());
-        field.clear();
-        fieldQuoted = false;
-    };
-    auto endRecord = [&] {
-        if (anything) {
-            endField();
-            current.line = recordLine;
-            records.append(current);
-        }
-        current = CatalogRecord();
-        field.clear();
-        fieldQuoted = false;
-        anything = false;
-    };
-
-    const int n = text.size();
-    int i = 0;
-    while (i < n) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('"') && field.trimmed().isEmpty() && !fieldQuoted) {
-            if (!anything)
-                recordLine = line;
-            anything = true;
-            fieldQuoted = true;
-            field.clear();
-            ++i;
-            while (i < n) {
-                const QChar q = text.at(i);
-                if (q == QLatin1Char('"')) {
-                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                        field += q;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                if (q == QLatin1Char('\n'))
-                    ++line;
-                field += q;
-                ++i;
-            }
-            // Whatever follows the closing quote up to the separator is dropped.
-            while (i < n && text.at(i) != QLatin1Char(';') && text.at(i) != QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        if (c == QLatin1Char(';')) {
-            if (!anything)
-                recordLine = line;
-            anything = true;
-            endField();
-        } else if (c == QLatin1Char('\n')) {
-            endRecord();
-            ++line;
-        } else if (c != QLatin1Char('\r')) {
-            if (!anything && !c.isSpace())
-                recordLine = line;
-            if (!c.isSpace())
-                anything = true;
-            field += c;
-        }
-        ++i;
-    }
-    endRecord();
-    return records;
-}
-
-} // namespace
 
 int RosstatOkatoReader::okatoType(const QString &code)
 {
@@ -112,28 +25,33 @@ int RosstatOkatoReader::okatoType(const QString &code)
     return 2;
 }
 
-QVector<OkatoEntry> RosstatOkatoReader::read(const QString &path)
+void RosstatOkatoReader::read(const QString &path, const std::function<void(const OkatoEntry &)> &sink,
+                              const std::function<void(double)> &progress)
 {
-    const QVector<CatalogRecord> records = readSemicolonCsv(decodeWindows1251(readBytes(path)));
     static const int widths[4] = {2, 3, 3, 3};
     constexpr int columns = 12;
 
-    QVector<OkatoEntry> entries;
-    entries.reserve(records.size());
+    LineSource source(path, Encoding::Windows1251);
+    CatalogRecord r;
     DuplicateGuard guard(path);
-    for (int index = 0; index < records.size(); ++index) {
-        const CatalogRecord &r = records.at(index);
-        if (index == 0 && r.fields.at(0).compare(QLatin1String("Ter"), Qt::CaseInsensitive) == 0)
+    bool first = true;
+    int count = 0;
+    QString code;
+    code.reserve(11);
+    while (nextQuotedRecord(source, QLatin1Char(';'), &r)) {
+        const bool header = first && r.fields.at(0).compare(QLatin1String("Ter"), Qt::CaseInsensitive) == 0;
+        first = false;
+        if (header)
             continue;
         // A separator after the last column gives one empty field more.
-        int count = r.fields.size();
-        while (count > columns && r.fields.at(count - 1).isEmpty())
-            --count;
-        if (count != columns)
+        int fields = r.fields.size();
+        while (fields > columns && r.fields.at(fields - 1).isEmpty())
+            --fields;
+        if (fields != columns)
             throw CatalogError(lineError(path, r.line, QStringLiteral("ожидается столбцов: %1, найдено: %2.")
                                                            .arg(columns)
-                                                           .arg(count)));
-        QString code;
+                                                           .arg(fields)));
+        code.clear();
         for (int k = 0; k < 4; ++k) {
             const QString part = r.fields.at(k).trimmed();
             if (!allDigits(part) || part.size() > widths[k])
@@ -152,10 +70,19 @@ QVector<OkatoEntry> RosstatOkatoReader::read(const QString &path)
         requireName(path, r.line, name);
         guard.check(code + QLatin1Char('/') + QString::number(razdel),
                     QStringLiteral("%1 (раздел %2)").arg(code).arg(razdel), r.line);
-        entries.append({code, name, okatoType(code), r.fields.at(6).trimmed(), razdel, r.line});
+        sink({code, name, okatoType(code), r.fields.at(6).trimmed(), razdel, r.line});
+        ++count;
+        if (progress)
+            progress(source.done());
     }
-    if (entries.isEmpty())
+    if (count == 0)
         throw CatalogError(QStringLiteral("Файл «%1» не содержит записей ОКАТО.").arg(QDir::toNativeSeparators(path)));
+}
+
+QVector<OkatoEntry> RosstatOkatoReader::read(const QString &path)
+{
+    QVector<OkatoEntry> entries;
+    read(path, [&](const OkatoEntry &e) { entries.append(e); });
     return entries;
 }
 

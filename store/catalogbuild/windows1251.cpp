@@ -1,15 +1,9 @@
 #include "store/catalogbuild/windows1251.h"
 
-#include <QStringDecoder>
-
 namespace norva {
 
 QString decodeWindows1251(const QByteArray &bytes)
 {
-    QStringDecoder codec("windows-1251");
-    if (codec.isValid())
-        return codec(bytes);
-
     // 0x80–0xBF; 0xC0–0xFF are А–я in order; 0x98 is unassigned.
     static const char16_t upper[64] = {
         0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,

@@ -2,6 +2,7 @@
 //
 //   norva-dbtool create-work <out.fdb>
 //   norva-dbtool build-service --catalogs <dir> [--okato-rosstat <file.csv>]
+//                              [--fkko-register <file.csv|file.xlsx>] [--okogu <file.tsv>]
 //                              [--spr-version <a.b.c.d>] [--new] <out.fdb>
 //   norva-dbtool create --script <file.sql> <out.fdb>
 
@@ -26,8 +27,11 @@ const char usageText[] =
     "  norva-dbtool create-work <файл.fdb>\n"
     "      создать рабочую базу данных (существующий файл не изменяется)\n"
     "  norva-dbtool build-service --catalogs <папка> [--okato-rosstat <файл.csv>]\n"
+    "                             [--fkko-register <файл.csv|файл.xlsx>] [--okogu <файл.tsv>]\n"
     "                             [--spr-version <a.b.c.d>] [--new] <файл.fdb>\n"
-    "      собрать сервисную базу данных из каталогов; с --new записать <файл.fdb>.new\n"
+    "      собрать сервисную базу данных из каталогов; ОКАТО, ФККО и ОКОГУ можно взять\n"
+    "      из отдельных файлов: ОКАТО Росстата, перечня ФККО (CSV или XLSX), ОКОГУ;\n"
+    "      с --new записать <файл.fdb>.new\n"
     "  norva-dbtool create --script <файл.sql> <файл.fdb>\n"
     "      создать базу данных по сценарию\n";
 
@@ -62,6 +66,7 @@ struct Arguments
 Arguments parse(const QStringList &args, QString *problem)
 {
     static const QStringList valued = {QStringLiteral("--catalogs"), QStringLiteral("--okato-rosstat"),
+                                       QStringLiteral("--fkko-register"), QStringLiteral("--okogu"),
                                        QStringLiteral("--spr-version"), QStringLiteral("--script")};
     Arguments a;
     if (args.size() < 2) {
@@ -117,6 +122,12 @@ int buildService(const Arguments &a)
     const QString rosstat = a.options.value(QStringLiteral("--okato-rosstat"));
     if (!rosstat.isEmpty())
         builder.setRosstatOkato(absolute(rosstat));
+    const QString fkkoRegister = a.options.value(QStringLiteral("--fkko-register"));
+    if (!fkkoRegister.isEmpty())
+        builder.setFkkoRegister(absolute(fkkoRegister));
+    const QString okogu = a.options.value(QStringLiteral("--okogu"));
+    if (!okogu.isEmpty())
+        builder.setOkoguFile(absolute(okogu));
     const QString version = a.options.value(QStringLiteral("--spr-version"));
     if (!version.isEmpty())
         builder.setSprVersion(version);

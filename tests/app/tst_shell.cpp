@@ -4,12 +4,14 @@
 #include "app/tformabout.h"
 #include "app/tformnoviewer.h"
 #include "app/tformsettings.h"
+#include "app/tformupdate.h"
 #include "app/mainribbon.h"
 #include "app/tmf.h"
 #include "store/opener.h"
 #include "store/tdm.h"
 #include "support/scriptedmessenger.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -326,16 +328,48 @@ private slots:
         QStringList seen;
         bool frameless = false;
         whenModal<TFormAbout>([&](TFormAbout *d) {
-            seen << d->windowTitle() << d->LabelProgramVersion->text() << d->LabelBaseVersion->text();
+            seen << d->windowTitle() << d->LabelProgramVersion->text() << d->LabelBaseVersion->text()
+                 << d->LabelFkkoDate->text();
             frameless = d->windowFlags().testFlag(Qt::FramelessWindowHint);
             emit d->LabelSite->linkActivated(links::kSite);
             d->sB_Ok->click();
         });
         s.mf->ribbon()->button(Command::About)->click();
-        QCOMPARE(seen, (QStringList{QStringLiteral("О программе"), QStringLiteral("2.0.1.0"), QStringLiteral("2026.3.25.1")}));
+        QCOMPARE(seen, (QStringList{QStringLiteral("О программе"), QStringLiteral("2.0.1.0"), QStringLiteral("2026.3.25.1"),
+                                      QStringLiteral("25.03.2026")}));
         QVERIFY(frameless);
         QCOMPARE(s.opened, QList<QUrl>{QUrl(links::kSite)});
         QVERIFY(s.mf->findChildren<TFormAbout *>().isEmpty());
+    }
+
+    void updateOpensTheCatalogueUpdate_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("button") << false;
+        QTest::newRow("menu item") << true;
+    }
+
+    void updateOpensTheCatalogueUpdate()
+    {
+        QFETCH(bool, fromMenu);
+        Shell s;
+        TFormUpdate form(*s.dm, s.mf.get());
+        s.mf->setUpdateDialog(&form);
+        QToolButton *button = s.mf->ribbon()->button(Command::UpdateProgram);
+        QAction *item = s.mf->ribbon()->menuAction(Command::UpdateProgram);
+        QVERIFY(button->isEnabled());
+        QVERIFY(item->isEnabled());
+        QString seen;
+        whenModal<TFormUpdate>([&](TFormUpdate *d) {
+            seen = d->windowTitle();
+            d->cancelButton->click();
+        });
+        if (fromMenu)
+            item->trigger();
+        else
+            button->click();
+        QCOMPARE(seen, QStringLiteral("Обновление"));
+        QVERIFY(!form.isVisible());
     }
 };
 

@@ -85,3 +85,54 @@ inline QByteArray rosstatFixture()
 }
 
 } // namespace norva::test
+
+#include <zip.h>
+
+namespace norva::test {
+
+/// A workbook whose first sheet is \a sheetRows (the <row> elements) with the
+/// shared strings \a strings (the <si> elements).
+inline bool writeXlsx(const QString &path, const QByteArray &strings, const QByteArray &sheetRows)
+{
+    const QByteArray parts[][2] = {
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"xl/workbook.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+         "<sheet name=\"ФККО\" sheetId=\"1\" r:id=\"rId7\"/><sheet name=\"Прочее\" sheetId=\"2\" r:id=\"rId8\"/>"
+         "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId8\" Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId7\" Target=\"worksheets/sheet2.xml\"/></Relationships>"},
+        {"xl/sharedStrings.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
+         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + strings + "</sst>"},
+        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>не тот лист</t></is></c></row></sheetData></worksheet>"},
+        {"xl/worksheets/sheet2.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetRows
+             + "</sheetData></worksheet>"},
+    };
+    QFile::remove(path);
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &error);
+    if (!archive)
+        return false;
+    for (const auto &part : parts) {
+        void *copy = malloc(size_t(part[1].size()));
+        memcpy(copy, part[1].constData(), size_t(part[1].size()));
+        zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(part[1].size()), 1);
+        if (!source || zip_file_add(archive, part[0].constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+} // namespace norva::test

@@ -48,6 +48,8 @@ private slots:
     void createWorkNeverOverwrites();
     void buildServiceNew();
     void buildServiceBadCatalog();
+    void buildServiceFromRegister_data();
+    void buildServiceFromRegister();
     void createFromScript();
     void usageErrors_data();
     void usageErrors();
@@ -93,6 +95,35 @@ void TestDbTool::buildServiceBadCatalog()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QStringLiteral("okogu.tsv», строка 2: неверный код ОКОГУ «12»")), qPrintable(r.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+}
+
+void TestDbTool::buildServiceFromRegister_data()
+{
+    QTest::addColumn<QByteArray>("registerFile");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("register") << QByteArray("Код;Наименование\n1 11 010 11 49 5;Отходы\n4 71 101 01 52 1;лампы\n") << 0
+                              << QStringLiteral("ФККО: 2, ОКАТО: 4, ОКОГУ: 2");
+    QTest::newRow("not a register") << QByteArray("Номер;Описание\n1;Отходы\n") << 1
+                                    << QStringLiteral("не найдены столбцы «Код» и «Наименование»");
+}
+
+void TestDbTool::buildServiceFromRegister()
+{
+    QFETCH(QByteArray, registerFile);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString catalogs = dir.filePath(QStringLiteral("catalogs"));
+    QVERIFY(writeSmallCatalogs(catalogs));
+    const QString registerPath = dir.filePath(QStringLiteral("fkko.csv"));
+    QVERIFY(writeFile(registerPath, registerFile));
+    const QString path = dir.filePath(QStringLiteral("2TP_SERVICE.FDB"));
+    const Run r = dbtool({QStringLiteral("build-service"), QStringLiteral("--catalogs"), catalogs,
+                          QStringLiteral("--fkko-register"), registerPath, path});
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2((r.out + r.err).contains(said), qPrintable(r.out + r.err));
+    QCOMPARE(QFileInfo::exists(path), exitCode == 0);
 }
 
 void TestDbTool::createFromScript()

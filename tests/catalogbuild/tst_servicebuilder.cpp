@@ -185,46 +185,62 @@ void TestServiceBuilder::malformedInput_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("rosstat");
+    QTest::addColumn<QString>("source"); // "": the catalogue folder; "rosstat", "register"
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("fkko missing") << QStringLiteral("fkko.tsv") << QByteArray() << false
+    QTest::newRow("fkko missing") << QStringLiteral("fkko.tsv") << QByteArray() << QString()
                                   << QStringLiteral("Не найден файл каталога «%1/fkko.tsv».");
     QTest::newRow("fkko extra column")
-        << QStringLiteral("fkko.tsv") << QByteArray("code\tname\n1 00 000 00 00 0\tА\n1 11 010 11 49 5\tБ\tлишнее\n") << false
+        << QStringLiteral("fkko.tsv") << QByteArray("code\tname\n1 00 000 00 00 0\tА\n1 11 010 11 49 5\tБ\tлишнее\n") << QString()
         << QStringLiteral("Файл «%1/fkko.tsv», строка 3: ожидается столбцов: 2, найдено: 3.");
     QTest::newRow("fkko damaged code")
-        << QStringLiteral("fkko.tsv") << QByteArray("code\tname\n2 21 \xC2\xA0" "2 11 20 5\tОтходы\n") << false
+        << QStringLiteral("fkko.tsv") << QByteArray("code\tname\n2 21 \xC2\xA0" "2 11 20 5\tОтходы\n") << QString()
         << QStringLiteral("Файл «%1/fkko.tsv», строка 2: неверный код ФККО «2 21 \u00A02 11 20 5».");
     QTest::newRow("fkko duplicate code")
-        << QStringLiteral("fkko.tsv") << QByteArray("code\tname\n1 11 010 11 49 5\tА\n1 11 010 11 49 5\tБ\n") << false
+        << QStringLiteral("fkko.tsv") << QByteArray("code\tname\n1 11 010 11 49 5\tА\n1 11 010 11 49 5\tБ\n") << QString()
         << QStringLiteral("Файл «%1/fkko.tsv», строка 3: код «1 11 010 11 49 5» уже встречался в строке 2.");
     QTest::newRow("okogu header")
-        << QStringLiteral("okogu.tsv") << QByteArray("section\tcode\tname\n1\t1000000\tА\n") << false
+        << QStringLiteral("okogu.tsv") << QByteArray("section\tcode\tname\n1\t1000000\tА\n") << QString()
         << QStringLiteral("Файл «%1/okogu.tsv», строка 1: заголовок «section code name» не совпадает "
                           "с ожидаемым «section code name short_name caption».");
     QTest::newRow("town repeats a region")
-        << QStringLiteral("okato-cities.tsv") << QByteArray("code\tname\ttype\tplace\n45000000000\tг Москва\t4\t\n") << false
+        << QStringLiteral("okato-cities.tsv") << QByteArray("code\tname\ttype\tplace\n45000000000\tг Москва\t4\t\n") << QString()
         << QStringLiteral("Файл «%1/okato-cities.tsv», строка 2: код ОКАТО «45000000000» уже есть в файле «okato.tsv» "
                           "(строка 3).");
-    QTest::newRow("towns missing") << QStringLiteral("okato-cities.tsv") << QByteArray() << false
+    QTest::newRow("towns missing") << QStringLiteral("okato-cities.tsv") << QByteArray() << QString()
                                    << QStringLiteral("Не найден файл каталога «%1/okato-cities.tsv».");
     QTest::newRow("okato not utf-8")
-        << QStringLiteral("okato.tsv") << QByteArray("code\tname\ttype\tplace\n01000000000\t\xC0\xEB\xF2\xE0\xE9\t2\t\n") << false
-        << QStringLiteral("Файл «%1/okato.tsv» не в кодировке UTF-8.");
+        << QStringLiteral("okato.tsv") << QByteArray("code\tname\ttype\tplace\n01000000000\t\xC0\xEB\xF2\xE0\xE9\t2\t\n") << QString()
+        << QStringLiteral("Файл «%1/okato.tsv», строка 2: текст не в кодировке UTF-8.");
     QTest::newRow("rosstat short line")
         << QStringLiteral("rosstat.csv") << toCp1251(QStringLiteral("01;000;000;000;1;Алтайский край;г Барнаул;;;0;;\n01;200;000\n"))
-        << true << QStringLiteral("Файл «%1/rosstat.csv», строка 2: ожидается столбцов: 12, найдено: 3.");
+        << QStringLiteral("rosstat") << QStringLiteral("Файл «%1/rosstat.csv», строка 2: ожидается столбцов: 12, найдено: 3.");
     QTest::newRow("rosstat letter in code")
         << QStringLiteral("rosstat.csv") << toCp1251(QStringLiteral("01;000;000;000;1;Край;;;;0;;\n01;2O0;000;000;1;Район;;;;0;;\n"))
-        << true << QStringLiteral("Файл «%1/rosstat.csv», строка 2: неверный код ОКАТО «01;2O0;000;000».");
+        << QStringLiteral("rosstat") << QStringLiteral("Файл «%1/rosstat.csv», строка 2: неверный код ОКАТО «01;2O0;000;000».");
+    const QString register_ = QStringLiteral("register");
+    QTest::newRow("register: wrong columns")
+        << QStringLiteral("fkko.csv") << QByteArray("Номер;Описание\n1;Отходы\n") << register_
+        << QStringLiteral("В файле «%1/fkko.csv» не найдены столбцы «Код» и «Наименование» отходов: это не перечень ФККО.");
+    QTest::newRow("register: no rows")
+        << QStringLiteral("fkko.csv") << QByteArray("Код;Наименование\n\n") << register_
+        << QStringLiteral("Файл «%1/fkko.csv» не содержит записей ФККО.");
+    QTest::newRow("register: broken encoding")
+        << QStringLiteral("fkko.csv") << QByteArray("Код;Наименование\n1 11 010 11 49 5;Отходы\n1 11 010 11 51 5;\xC0\xEB\n")
+        << register_ << QStringLiteral("Файл «%1/fkko.csv», строка 3: текст не в кодировке UTF-8 или Windows-1251.");
+    QTest::newRow("register: code of the wrong length")
+        << QStringLiteral("fkko.csv") << QByteArray("Код;Наименование\n1 11 010 11 49 5;Отходы\n1 11 010 11 49;Б\n")
+        << register_ << QStringLiteral("Файл «%1/fkko.csv», строка 3: код ФККО «1 11 010 11 49» должен состоять из 11 цифр.");
+    QTest::newRow("register: no workbook")
+        << QStringLiteral("fkko.xlsx") << QByteArray("PK\x03\x04 not really a zip") << register_
+        << QStringLiteral("Файл «%1/fkko.xlsx» не является книгой Excel (.xlsx).");
 }
 
 void TestServiceBuilder::malformedInput()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
-    QFETCH(bool, rosstat);
+    QFETCH(QString, source);
     QFETCH(QString, message);
 
     QTemporaryDir dir;
@@ -240,8 +256,10 @@ void TestServiceBuilder::malformedInput()
     QVERIFY(writeFile(output, "previous"));
 
     ServiceBuilder builder(serviceScript, catalogs);
-    if (rosstat)
+    if (source == QLatin1String("rosstat"))
         builder.setRosstatOkato(target);
+    else if (source == QLatin1String("register"))
+        builder.setFkkoRegister(target);
     try {
         builder.build(output);
         QFAIL("no error");
@@ -250,6 +268,7 @@ void TestServiceBuilder::malformedInput()
     }
     QCOMPARE(readText(output), QStringLiteral("previous"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("2TP_SERVICE.FDB")});
+    QCOMPARE(QDir(catalogs).entryList(QDir::Files).filter(QStringLiteral(".building")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestServiceBuilder)
