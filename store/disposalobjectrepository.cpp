@@ -1,5 +1,6 @@
 #include "store/disposalobjectrepository.h"
 
+#include "store/ownerlock.h"
 #include "store/tdm.h"
 
 #include <QSqlQuery>
@@ -89,8 +90,16 @@ QVector<DisposalObject> DisposalObjectRepository::objects(int yearId, int quarte
 
 DisposalObject DisposalObjectRepository::add(DisposalObject object)
 {
-    object.id = newObjectId(m_dm.ConnectionData);
-    insert(m_dm.ConnectionData, object);
+    Database &db = m_dm.ConnectionData;
+    object.id = newObjectId(db);
+    // A caller's transaction holds the lock until it ends; else one of its own.
+    std::optional<Transaction> own;
+    if (!db.inTransaction())
+        own.emplace(db);
+    lockYear(db, object.yearId);
+    insert(db, object);
+    if (own)
+        own->commit();
     return object;
 }
 
@@ -155,6 +164,7 @@ int DisposalObjectRepository::copyToNextQuarter(int yearId, int quarter)
         return 0;
     Database &db = m_dm.ConnectionData;
     Transaction t(db);
+    lockYear(db, yearId);
     const QVector<DisposalObject> source = read(db, yearId, quarter);
     QVector<DisposalObject> present = read(db, yearId, quarter + 1);
     auto isPresent = [&present](const QString &name) {

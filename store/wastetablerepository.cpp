@@ -1,5 +1,6 @@
 #include "store/wastetablerepository.h"
 
+#include "store/ownerlock.h"
 #include "store/tdm.h"
 #include "store/wasterowrecord.h"
 
@@ -182,9 +183,18 @@ void WasteTableRepository::insertRow(WasteGrid table, const WasteRow &row)
     QStringList marks;
     for (int i = 0; i < fields.size(); ++i)
         marks << QStringLiteral("?");
-    m_dm.ConnectionData.exec(QStringLiteral("insert into \"%1\" (%2) values (%3)")
-                                 .arg(tableOf(table), fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                             values);
+    Database &db = m_dm.ConnectionData;
+    // A caller's transaction holds the lock until it ends; else one of its own.
+    std::optional<Transaction> own;
+    if (!db.inTransaction())
+        own.emplace(db);
+    if (row.idYear)
+        lockYear(db, *row.idYear);
+    db.exec(QStringLiteral("insert into \"%1\" (%2) values (%3)")
+                .arg(tableOf(table), fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
+    if (own)
+        own->commit();
 }
 
 void WasteTableRepository::updateRow(WasteGrid table, const WasteRow &row, const std::optional<WasteRow> &asRead)
@@ -304,6 +314,7 @@ void WasteTableRepository::buildAnnualFromQuarters(int yearId)
 {
     Database &db = m_dm.ConnectionData;
     Transaction t(db);
+    lockYear(db, yearId);
     db.exec(QStringLiteral("Delete from \"2TP\" Where ID_Year=?"), {yearId});
     db.exec(kInsertFromQuarters, {yearId});
     t.commit();

@@ -30,7 +30,8 @@ public:
 
     /// Next identifier of a row of \a table (each call advances the generator).
     int newRowId(WasteGrid table);
-    /// Inserts \a row (its identifier set) into \a table.
+    /// Inserts \a row (its identifier set) into \a table, while its year
+    /// record exists (see lockYear()).
     void insertRow(WasteGrid table, const WasteRow &row);
     /// Writes every field of stored \a row. With \a asRead (the row as this
     /// connection last read or wrote it) only while the stored row still

@@ -1,6 +1,7 @@
 #include "store/yearrepository.h"
 
 #include "store/database.h"
+#include "store/ownerlock.h"
 #include "store/keyedlist.h"
 #include "store/orgrepository.h"
 
@@ -38,6 +39,7 @@ bool YearRepository::exists(int orgId, int year)
 QVariant YearRepository::add(int orgId, int year, bool copyRequisites)
 {
     Transaction tx(m_db);
+    lockOrganisation(m_db, orgId);
     m_db.exec(QStringLiteral("insert into Years (\"ID_ORG\", \"YEAR\") values(?, ?)"), {orgId, year});
     if (copyRequisites) {
         QSqlRecord org;

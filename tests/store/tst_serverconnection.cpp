@@ -246,6 +246,43 @@ private slots:
         QCOMPARE(stored(), deleted ? std::nullopt : std::optional<QString>(theirs));
     }
 
+    void nothingGoesUnderAnOwnerDeletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("year of a deleted organisation")
+            << "year" << "Организация удалена другим пользователем. Изменения не сохранены.";
+        QTest::newRow("disposal object of a deleted year")
+            << "disposal object" << "Отчетный период удален другим пользователем. Изменения не сохранены.";
+    }
+
+    void nothingGoesUnderAnOwnerDeletedElsewhere()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, message);
+        SharedWorld w(server);
+        auto first = w.workstation();
+        auto second = w.workstation();
+        OrgRepository(first->ConnectionData).remove(w.org);
+        try {
+            if (what == QLatin1String("year")) {
+                YearRepository(second->ConnectionData).add(w.org, 2024, true);
+            } else {
+                DisposalObject o;
+                o.name = QStringLiteral("Полигон");
+                o.yearId = w.year;
+                o.quarter = 1;
+                DisposalObjectRepository(*second).add(o);
+            }
+            QFAIL("a row went under a deleted owner");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::Conflict);
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(first->ConnectionData.scalar(QStringLiteral("select count(*) from Years")).toInt(), 0);
+        QCOMPARE(first->ConnectionData.scalar(QStringLiteral("select count(*) from ObjectsNV")).toInt(), 0);
+    }
+
     void upgradeWaitsForTheOnlyAttachment_data()
     {
         QTest::addColumn<bool>("otherAttached");

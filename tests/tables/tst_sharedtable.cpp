@@ -1,7 +1,12 @@
 #include "store/wastetablerepository.h"
+#include "store/yearrepository.h"
 #include "support/sharedworld.h"
+#include "tables/annualtable.h"
 #include "tables/annualtablemodel.h"
 #include "tables/quarterlytablemodel.h"
+#include "tables/wastefooter.h"
+
+#include <QTableView>
 
 #include <QtTest>
 
@@ -14,6 +19,24 @@ namespace {
 int graphCol(int g) { return int(graphColumn(g)); }
 
 const QString kChanged = QStringLiteral("Данные изменены другим пользователем.");
+
+/// A stored annual row of 2023 with graph 2 = \a amount, written by \a dm.
+WasteRow storeRow(TDM &dm, const SharedWorld &w, WasteGrid kind, const QString &fkko, double amount)
+{
+    WasteTableRepository repo(dm);
+    WasteRow row;
+    row.id = repo.newRowId(kind);
+    row.idOrg = w.org;
+    row.idYear = w.year;
+    row.name = QStringLiteral("Отход");
+    row.fkko = fkko;
+    row.dangerClass = 3;
+    row.graph(2) = amount;
+    if (kind == WasteGrid::Quarterly)
+        row.quarter = 1;
+    repo.insertRow(kind, row);
+    return row;
+}
 
 /// An open waste table of either kind over one workstation's data module.
 struct Table
@@ -77,20 +100,7 @@ private slots:
         QFETCH(bool, secondDeletes);
         const auto kind = WasteGrid(grid);
         SharedWorld w(server);
-        {
-            auto dm = w.workstation();
-            WasteRow row;
-            row.id = WasteTableRepository(*dm).newRowId(kind);
-            row.idOrg = w.org;
-            row.idYear = w.year;
-            row.name = QStringLiteral("Отход");
-            row.fkko = QStringLiteral("11111111003");
-            row.dangerClass = 3;
-            row.graph(2) = 1.0;
-            if (kind == WasteGrid::Quarterly)
-                row.quarter = 1;
-            WasteTableRepository(*dm).insertRow(kind, row);
-        }
+        storeRow(*w.workstation(), w, kind, QStringLiteral("11111111003"), 1.0);
         Table first(w, kind);
         Table second(w, kind);
         QCOMPARE(second.model->rowCount(), 1);
@@ -126,6 +136,77 @@ private slots:
             first.model->reload();
             QVERIFY(first.shown(0, 4).startsWith(QLatin1Char('9')));
         }
+    }
+
+    void f5ShowsWhatOthersDid_data()
+    {
+        QTest::addColumn<QString>("others");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("added a row") << "add" << 2 << "3.500";
+        QTest::newRow("changed a row") << "change" << 1 << "8.000";
+        QTest::newRow("deleted a row") << "delete" << 0 << "0.000";
+    }
+
+    /// F5 in the open grid reads the table again: rows and footer totals.
+    void f5ShowsWhatOthersDid()
+    {
+        QFETCH(QString, others);
+        QFETCH(int, rows);
+        QFETCH(QString, total);
+        SharedWorld w(server);
+        auto other = w.workstation();
+        WasteRow row = storeRow(*other, w, WasteGrid::Annual, QStringLiteral("11111111003"), 1.0);
+
+        auto mine = w.workstation();
+        WorkContext ctx;
+        ctx.orgId = w.org;
+        ctx.yearId = w.year;
+        const GridOptions options{6, true, 6};
+        AnnualTable table(*mine, ctx, options);
+        table.loadTable2TP();
+        QCOMPARE(table.model().rowCount(), 1);
+        const int totalRow = WasteTotals::kGrandTotalRow;
+        const int graph2 = graphCol(2);
+
+        // As stored now: opening the table wrote the derived graphs.
+        WasteTableRepository repo(*other);
+        row = *repo.annualRow(*row.id);
+        if (others == QLatin1String("add")) {
+            storeRow(*other, w, WasteGrid::Annual, QStringLiteral("22222222003"), 2.5);
+        } else if (others == QLatin1String("change")) {
+            WasteRow changed = row;
+            changed.graph(2) = 8.0;
+            repo.updateRow(WasteGrid::Annual, changed, row);
+        } else {
+            repo.deleteRow(WasteGrid::Annual, row);
+        }
+        QCOMPARE(table.model().rowCount(), 1); // nothing is read behind the user's back
+
+        QTest::keyClick(table.grid(), Qt::Key_F5);
+        QCOMPARE(table.model().rowCount(), rows);
+        QCOMPARE(table.footer()->text(totalRow, graph2), total);
+    }
+
+    /// The year was deleted on another workstation while this one has its
+    /// table open: a new row is refused and none is left without its year.
+    void yearDeletedElsewhereTakesNoRows()
+    {
+        SharedWorld w(server);
+        auto mine = w.workstation();
+        AnnualTableModel model(*mine);
+        model.open(w.org, w.year);
+        auto other = w.workstation();
+        YearRepository(other->ConnectionData).remove(w.year);
+        try {
+            model.addWaste(QStringLiteral("Отход"), QStringLiteral("11111111003"), 3);
+            QFAIL("a row went into a deleted year");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::Conflict);
+            QCOMPARE(e.message(), QStringLiteral("Отчетный период удален другим пользователем. Изменения не сохранены."));
+        }
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(other->ConnectionData.scalar(QStringLiteral("select count(*) from \"2TP\"")).toInt(), 0);
     }
 };
 
