@@ -105,6 +105,7 @@ struct Medians
     double open = 0;
     double load = 0;
     double save = 0;
+    double rawSave = 0; ///< the same row's amount by one bare UPDATE
 };
 
 Medians measure(const Mode &mode, int rows, int runs)
@@ -144,6 +145,11 @@ Medians measure(const Mode &mode, int rows, int runs)
     m.save = median(timeRuns(runs, [&](int i) {
         check(groups.setData(groups.index(dataRow, graph2), i % 2 ? QStringLiteral("2.5") : QStringLiteral("1.5")),
               "edit accepted");
+    }));
+    const int id = *annual.model().row(annual.model().currentRow() < 0 ? 0 : annual.model().currentRow()).id;
+    m.rawSave = median(timeRuns(runs, [&](int i) {
+        dm->ConnectionData.exec(QStringLiteral("update \"2TP\" set GarbageForPeriod = ? where \"_ID_2TP\" = ?"),
+                                {i % 2 ? 2.5 : 1.5, id});
     }));
     return m;
 }
@@ -198,5 +204,6 @@ int main(int argc, char **argv)
     line("open both databases (BaseOpener)", e.open, s.open);
     line("load the annual table into its grid", e.load, s.load);
     line("save one amount (with totals)", e.save, s.save);
+    line("  raw: one bare UPDATE of an amount", e.rawSave, s.rawSave);
     return 0;
 }
