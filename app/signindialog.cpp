@@ -1,7 +1,9 @@
 #include "app/signindialog.h"
 
+#include "app/passwordvault.h"
 #include "store/database.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +43,16 @@ SignInDialog::SignInDialog(const WorkConnection &where, const QString &lastUser,
     passwordEdit->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Пользователь:"), userEdit);
     form->addRow(QStringLiteral("Пароль:"), passwordEdit);
+    rememberBox = new QCheckBox(QStringLiteral("Запомнить пароль"), this);
+    if (PasswordVault::available()) {
+        const QString remembered = PasswordVault::read(where, lastUser);
+        passwordEdit->setText(remembered);
+        rememberBox->setChecked(!remembered.isEmpty());
+    } else {
+        rememberBox->setEnabled(false);
+        rememberBox->setText(QStringLiteral("Запомнить пароль (хранилище паролей системы недоступно)"));
+    }
+    form->addRow(QString(), rememberBox);
     layout->addLayout(form);
     m_failure = new QLabel(this);
     m_failure->setWordWrap(true);
@@ -97,6 +109,12 @@ bool SignInDialog::trySignIn()
     }
     m_failure->clear();
     m_failure->hide();
+    if (rememberBox->isEnabled()) {
+        if (rememberBox->isChecked())
+            PasswordVault::write(m_where, who.user, who.password);
+        else
+            PasswordVault::forget(m_where, who.user);
+    }
     m_outcome = Outcome::SignedIn;
     accept();
     return true;

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,7 +15,8 @@ namespace norva {
 /// "Вход на сервер": the user name and password for the work database on a
 /// server. "Войти" tries them at once; a failure is said in the dialog,
 /// which stays open for another try. The password lives only in the field
-/// and in credentials().
+/// and in credentials(), and in the system keyring when "Запомнить пароль"
+/// is ticked (the box is disabled, and says why, when no keyring answers).
 class SignInDialog : public QDialog
 {
     Q_OBJECT
@@ -37,6 +39,7 @@ public:
     QPushButton *signInButton = nullptr;
     QPushButton *connectionButton = nullptr;
     QPushButton *quitButton = nullptr;
+    QCheckBox *rememberBox = nullptr;
 
 private:
     WorkConnection m_where;

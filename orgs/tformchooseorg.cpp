@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -113,7 +114,31 @@ void TFormChooseOrg::showEvent(QShowEvent *event)
         emit firstShown();
         raise();
         activateWindow();
+    } else {
+        refreshList();
     }
+}
+
+void TFormChooseOrg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        refreshList();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormChooseOrg::refreshList()
+{
+    if (!m_dm.DataSetOrg.isOpen())
+        return;
+    const QVariant key = m_key.isValid() ? m_key : m_dm.DataSetOrg.currentKey();
+    m_dm.DataSetOrg.reopen(key);
+    if (!m_dm.DataSetOrg.hasCurrent() && m_dm.DataSetOrg.rowCount() > 0)
+        m_dm.DataSetOrg.setCurrentRow(0);
+    m_key = m_dm.DataSetOrg.currentKey();
+    syncViewToCursor(m_dm.DataSetOrg.currentRow());
+    updateLabel();
 }
 
 void TFormChooseOrg::syncViewToCursor(int row)

@@ -44,6 +44,10 @@ public:
 
     /// Deletes the highlighted organisation with its years and tables, after asking.
     void deleteOrg();
+    /// Reads the register again (others' additions and deletions); the
+    /// highlight stays on its organisation while it is still there. Done on
+    /// F5 and each time the manager is shown again.
+    void refreshList();
 
 signals:
     /// The first showing has begun (the databases are opened then).
@@ -63,6 +67,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 

@@ -43,6 +43,7 @@ TFormOrg::TFormOrg(TDM &dm, int orgId, QWidget *parent)
 
 void TFormOrg::fill(const OrgRequisites &r)
 {
+    m_read = r;
     panel->setInfo(r);
     panel->setCodes(r);
 }
@@ -69,7 +70,17 @@ void TFormOrg::apply()
         return;
     // A database error leaves the dialog open with the input; the
     // application's handler reports it.
-    OrgRepository(m_dm.ConnectionData).updateRequisites(m_orgId, r);
+    OrgRepository orgs(m_dm.ConnectionData);
+    try {
+        orgs.updateRequisites(m_orgId, r, m_read);
+    } catch (const DbError &e) {
+        // Another workstation's change is shown, never overwritten.
+        if (e.kind() == DbError::Kind::Conflict) {
+            if (const auto now = orgs.requisites(m_orgId))
+                fill(*now);
+        }
+        throw;
+    }
     accept();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "orgs/core/orgrequisites.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QPushButton;
 
@@ -8,7 +12,6 @@ namespace norva {
 
 class OrgPanel;
 class TDM;
-struct OrgRequisites;
 
 /// "Данные организации": edits the current organisation's requisites and
 /// writes them back. Created for one use.
@@ -19,7 +22,9 @@ public:
     /// Edits the organisation \a orgId.
     TFormOrg(TDM &dm, int orgId, QWidget *parent = nullptr);
 
-    /// Fills every control, the hidden codes included.
+    /// Fills every control, the hidden codes included. \a r is what
+    /// "Применить" expects still to be stored: another workstation's change
+    /// since then refuses the write and fills the controls with it.
     void fill(const OrgRequisites &r);
 
     OrgPanel *panel = nullptr;
@@ -34,6 +39,7 @@ private:
 
     TDM &m_dm;
     int m_orgId;
+    std::optional<OrgRequisites> m_read;
 };
 
 } // namespace norva

@@ -168,6 +168,7 @@ void TFormOrgYear::load()
         OrgYearKppEdit->setText(org->kpp);
     }
     const auto year = YearRepository(m_dm.ConnectionData).requisites(m_yearId);
+    m_read = year;
     if (!year)
         return;
     const YearRequisites &r = *year;
@@ -256,7 +257,14 @@ void TFormOrgYear::apply()
     const QStringList f = findings();
     if (!f.isEmpty() && !askYesNo(findingsQuestion(f), this))
         return;
-    YearRepository(m_dm.ConnectionData).updateRequisites(m_yearId, requisites());
+    try {
+        YearRepository(m_dm.ConnectionData).updateRequisites(m_yearId, requisites(), m_read);
+    } catch (const DbError &e) {
+        // Another workstation's change is shown, never overwritten.
+        if (e.kind() == DbError::Kind::Conflict)
+            load();
+        throw;
+    }
     accept();
 }
 

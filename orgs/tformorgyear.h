@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orgs/core/yearrequisites.h"
+
 #include <QDate>
 #include <QDialog>
 #include <functional>
@@ -14,7 +16,6 @@ namespace norva {
 
 class DateField;
 class TDM;
-struct YearRequisites;
 
 /// Picks a supervisory office over \a owner, starting at \a current; returns
 /// the chosen short name, none when the choice was cancelled.
@@ -91,6 +92,8 @@ private:
     TDM &m_dm;
     int m_orgId;
     int m_yearId;
+    /// The year's requisites as load() read them; "Применить" writes only while they are stored.
+    std::optional<YearRequisites> m_read;
     OfficePicker m_pickOffice;
 };
 

@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,29 @@ protected:
         if (event->type() == QEvent::MouseButtonPress) {
             m_run();
             return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_run;
+};
+
+/// Runs a function on F5 pressed in the watched widget or passed up to it.
+class RefreshKeyFilter : public QObject
+{
+public:
+    RefreshKeyFilter(std::function<void()> run, QObject *parent) : QObject(parent), m_run(std::move(run)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier) {
+                m_run();
+                return true;
+            }
         }
         return false;
     }
@@ -95,6 +119,8 @@ void YearsController::buildYearPage()
                        static_cast<QObject *>(m_yearsList->viewport()), static_cast<QObject *>(header)})
         o->installEventFilter(filter);
 
+    m_ui.yearPage->installEventFilter(new RefreshKeyFilter([this] { refreshYears(); }, this));
+
     m_yearPanel = new YearPanel(m_ui.yearPage);
     m_yearPanel->setObjectName(QStringLiteral("YearPanel"));
     auto *page = new QHBoxLayout(m_ui.yearPage);
@@ -144,6 +170,12 @@ void YearsController::loadOrgYears()
     m_dm.DataSetOrgYears.locate(m_yearKey);
     if (m_yearsList)
         m_yearsList->syncToKey();
+}
+
+void YearsController::refreshYears()
+{
+    // The current year stays current while it is there; the tables follow.
+    setCurrentYear();
 }
 
 void YearsController::setYearKey(const QVariant &yearId)
@@ -262,6 +294,8 @@ void YearsController::openYearDialog(YearListDialog *dialog)
         return;
     if (!dialog)
         return;
+    // Others' additions and deletions since the list was read.
+    loadOrgYears();
     dialog->DBLookupListYears->setKey(m_yearKey);
     dialog->actionButton()->setEnabled(!isEmptyKey(m_dm.DataSetOrgYears.currentKey()));
     dialog->exec();

@@ -58,6 +58,10 @@ public:
     void loadOrgYears();
     /// Sets the key of the main window's and the choose dialog's years lists.
     void setYearKey(const QVariant &yearId);
+    /// F5 on the year page: reads the years again (others' additions and
+    /// deletions) and makes the current year current again, or another one
+    /// when it is gone; the tables are read again with it.
+    void refreshYears();
     QVariant yearKey() const { return m_yearKey; }
     /// Makes the year under the main list's key current and loads it.
     void setCurrentYear();

@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth imagemagick xdotool fonts-dejavu-core
   locales
   libxlsxwriter-dev libzip-dev poppler-utils unzip
+  qtkeychain-qt6-dev
   dpkg-dev file
 )
 

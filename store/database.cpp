@@ -172,6 +172,9 @@ QSqlQuery Database::prepare(const QString &sql)
 
 namespace {
 
+const QString kChangedByOthers = QStringLiteral("Данные изменены другим пользователем. Ваши изменения не сохранены; "
+                                                "откройте данные заново.");
+
 // The engine's own text, led by a sentence in the user's words where one fits.
 QString explain(const QString &engineText)
 {
@@ -182,8 +185,7 @@ QString explain(const QString &engineText)
     else if (engineText.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive))
         lead = QStringLiteral("Такая запись уже есть в базе данных. Данные не сохранены.");
     else if (Database::classify(engineText) == DbError::Kind::Conflict)
-        lead = QStringLiteral("Данные изменены другим пользователем. Ваши изменения не сохранены; "
-                              "откройте данные заново.");
+        lead = kChangedByOthers;
     else if (engineText.contains(QLatin1String("numeric overflow"), Qt::CaseInsensitive))
         lead = QStringLiteral("Число слишком велико для поля базы данных. Данные не сохранены.");
     return lead.isEmpty() ? engineText : lead + QLatin1Char('\n') + engineText;
@@ -286,6 +288,11 @@ void Transaction::commit()
 {
     m_done = true;
     m_db.commit();
+}
+
+DbError rowChangedError()
+{
+    return DbError(kChangedByOthers, DbError::Kind::Conflict);
 }
 
 QString textOf(const QVariant &value)

@@ -111,6 +111,11 @@ inline QVariant dateParam(const QDate &date)
     return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
 }
 
+/// The refusal of a write whose row another connection changed or deleted
+/// since this one read it (kind Conflict), in the same words as the
+/// engine-reported update conflict.
+DbError rowChangedError();
+
 /// Text of a value read from the engine: NULL gives an empty text, BLOB bytes
 /// are decoded as UTF-8. CHAR padding is the caller's to trim.
 QString textOf(const QVariant &value);

@@ -1,5 +1,6 @@
 #include "store/disposalobjectrepository.h"
 
+#include "store/ownerlock.h"
 #include "store/tdm.h"
 
 #include <QSqlQuery>
@@ -89,23 +90,56 @@ QVector<DisposalObject> DisposalObjectRepository::objects(int yearId, int quarte
 
 DisposalObject DisposalObjectRepository::add(DisposalObject object)
 {
-    object.id = newObjectId(m_dm.ConnectionData);
-    insert(m_dm.ConnectionData, object);
+    Database &db = m_dm.ConnectionData;
+    object.id = newObjectId(db);
+    // A caller's transaction holds the lock until it ends; else one of its own.
+    std::optional<Transaction> own;
+    if (!db.inTransaction())
+        own.emplace(db);
+    lockYear(db, object.yearId);
+    insert(db, object);
+    if (own)
+        own->commit();
     return object;
 }
 
-void DisposalObjectRepository::update(const DisposalObject &object)
+namespace {
+
+// The name and flags as the update binds them, in its order.
+QVariantList editedValues(const DisposalObject &o)
 {
-    QStringList sets{QStringLiteral("NAMENV = ?")};
-    QVariantList values{textParam(object.name)};
-    for (int f = 0; f < kObjectFlagCount; ++f) {
-        sets << QString::fromLatin1(kFlagFields[f]) + QStringLiteral(" = ?");
-        values << flagValue(object.flags.at(std::size_t(f)));
+    QVariantList values{textParam(o.name)};
+    for (bool on : o.flags)
+        values << flagValue(on);
+    return values;
+}
+
+} // namespace
+
+void DisposalObjectRepository::update(const DisposalObject &object, const std::optional<DisposalObject> &asRead)
+{
+    Database &db = m_dm.ConnectionData;
+    Transaction t(db);
+    if (asRead) {
+        // Locked until the commit, so nobody changes the row between the look and the write.
+        QSqlQuery q = db.exec(QStringLiteral("select \"_ID_OBJECTNV\", NAMENV, ID_NV, ID_YEAR, QUARTER, %1 from ObjectsNV "
+                                             "where \"_ID_OBJECTNV\" = ? with lock")
+                                  .arg(flagList()),
+                              {nullableInt(asRead->id)});
+        if (!q.next() || editedValues(objectOf(q)) != editedValues(*asRead))
+            throw rowChangedError();
     }
+    QStringList sets{QStringLiteral("NAMENV = ?")};
+    for (const char *f : kFlagFields)
+        sets << QString::fromLatin1(f) + QStringLiteral(" = ?");
+    QVariantList values = editedValues(object);
     values << nullableInt(object.id);
-    m_dm.ConnectionData.exec(QStringLiteral("update ObjectsNV set %1 where \"_ID_OBJECTNV\" = ?")
-                                 .arg(sets.join(QStringLiteral(", "))),
-                             values);
+    QSqlQuery q = db.exec(QStringLiteral("update ObjectsNV set %1 where \"_ID_OBJECTNV\" = ?")
+                              .arg(sets.join(QStringLiteral(", "))),
+                          values);
+    if (q.numRowsAffected() == 0)
+        throw rowChangedError();
+    t.commit();
 }
 
 int DisposalObjectRepository::rowsOn(int id)
@@ -130,6 +164,7 @@ int DisposalObjectRepository::copyToNextQuarter(int yearId, int quarter)
         return 0;
     Database &db = m_dm.ConnectionData;
     Transaction t(db);
+    lockYear(db, yearId);
     const QVector<DisposalObject> source = read(db, yearId, quarter);
     QVector<DisposalObject> present = read(db, yearId, quarter + 1);
     auto isPresent = [&present](const QString &name) {

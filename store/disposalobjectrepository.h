@@ -4,6 +4,8 @@
 
 #include <QVector>
 
+#include <optional>
+
 namespace norva {
 
 class TDM;
@@ -21,8 +23,11 @@ public:
     QVector<DisposalObject> objects(int yearId, int quarter);
     /// Stores \a object (its identifier drawn from GEN_ID_OBJECTSNV) and returns it with that identifier.
     DisposalObject add(DisposalObject object);
-    /// Writes the name and flags of stored \a object.
-    void update(const DisposalObject &object);
+    /// Writes the name and flags of stored \a object. With \a asRead (the
+    /// object as read) only while the stored row still holds its name and
+    /// flags. Throws rowChangedError() when another workstation changed or
+    /// deleted the object meanwhile.
+    void update(const DisposalObject &object, const std::optional<DisposalObject> &asRead = std::nullopt);
     /// Number of quarterly rows on object \a id.
     int rowsOn(int id);
     /// Deletes object \a id; the rows on it are left without an object (one transaction).

@@ -23,36 +23,57 @@ std::optional<OrgRequisites> OrgRepository::requisites(int orgId)
     return orgRequisitesFromRecord(q.record());
 }
 
-void OrgRepository::updateRequisites(int orgId, const OrgRequisites &r)
+namespace {
+
+const QString kUpdateRequisites = QStringLiteral("update \"ORGANIZATIONS\" set \n"
+                                                 "  name = ?\n"
+                                                 ", sname = ?\n"
+                                                 ", inn = ?\n"
+                                                 ", kpp = ?\n"
+                                                 ", addj_index = ?\n"
+                                                 ", address = ?\n"
+                                                 ", addj_street = ?\n"
+                                                 ", director = ?\n"
+                                                 ", phonenumber = ?\n"
+                                                 ", org_scale = ?\n"
+                                                 ", reg_date = ?\n"
+                                                 ", findivid = ?\n"
+                                                 ", sep_div = ?\n"
+                                                 ", okpo = ?\n"
+                                                 ", okved = ?\n"
+                                                 ", okonh = ?\n"
+                                                 ", okato = ?\n"
+                                                 ", okogu = ?\n"
+                                                 ", okopf = ?\n"
+                                                 ", okfs = ?\n"
+                                                 "where \"_ID_ORG\" = ?");
+
+// The requisites as the update binds them, in its order.
+QVariantList requisiteValues(const OrgRequisites &r)
 {
-    QString sql = QStringLiteral("update \"ORGANIZATIONS\" set \n"
-                                 "  name = ?\n"
-                                 ", sname = ?\n"
-                                 ", inn = ?\n"
-                                 ", kpp = ?\n"
-                                 ", addj_index = ?\n"
-                                 ", address = ?\n"
-                                 ", addj_street = ?\n"
-                                 ", director = ?\n"
-                                 ", phonenumber = ?\n"
-                                 ", org_scale = ?\n"
-                                 ", reg_date = ?\n");
-    QVariantList p{textParam(r.name), textParam(r.sname), textParam(r.inn), textParam(r.kpp), indexParam(r.index),
-                   textParam(r.address), textParam(r.street), textParam(r.director), textParam(r.phone), r.scale,
-                   dateParam(r.regDate)};
-    sql += QStringLiteral(", findivid = ?\n"
-                          ", sep_div = ?\n"
-                          ", okpo = ?\n"
-                          ", okved = ?\n"
-                          ", okonh = ?\n"
-                          ", okato = ?\n"
-                          ", okogu = ?\n"
-                          ", okopf = ?\n"
-                          ", okfs = ?\n"
-                          "where \"_ID_ORG\" = ?");
-    p << (r.individ ? 1 : 0) << (r.sepDiv ? 1 : 0) << textParam(r.okpo) << textParam(r.okved) << textParam(r.okonh)
-      << textParam(r.okato) << textParam(r.okogu) << textParam(r.okopf) << textParam(r.okfs) << orgId;
-    m_db.exec(sql, p);
+    return {textParam(r.name),    textParam(r.sname), textParam(r.inn),      textParam(r.kpp),
+            indexParam(r.index),  textParam(r.address), textParam(r.street), textParam(r.director),
+            textParam(r.phone),   r.scale,            dateParam(r.regDate),  r.individ ? 1 : 0,
+            r.sepDiv ? 1 : 0,     textParam(r.okpo),  textParam(r.okved),    textParam(r.okonh),
+            textParam(r.okato),   textParam(r.okogu), textParam(r.okopf),    textParam(r.okfs)};
+}
+
+} // namespace
+
+void OrgRepository::updateRequisites(int orgId, const OrgRequisites &r, const std::optional<OrgRequisites> &asRead)
+{
+    Transaction tx(m_db);
+    if (asRead) {
+        // Locked until the commit, so nobody changes the row between the look and the write.
+        QSqlQuery q = m_db.exec(QStringLiteral("select * from Organizations where \"_ID_ORG\" = ? with lock"), {orgId});
+        if (!q.next() || requisiteValues(orgRequisitesFromRecord(q.record())) != requisiteValues(*asRead))
+            throw rowChangedError();
+    }
+    QVariantList p = requisiteValues(r);
+    p << orgId;
+    if (m_db.exec(kUpdateRequisites, p).numRowsAffected() == 0)
+        throw rowChangedError();
+    tx.commit();
 }
 
 void OrgRepository::remove(const QVariant &orgId)

@@ -24,7 +24,10 @@ public:
     /// The stored requisites of \a orgId; none when there is no such row.
     std::optional<OrgRequisites> requisites(int orgId);
     /// Writes every requisite; the registration date only when one was chosen.
-    void updateRequisites(int orgId, const OrgRequisites &r);
+    /// With \a asRead (the requisites as shown for editing) only while the
+    /// stored row still holds them. Throws rowChangedError() when another
+    /// workstation changed or deleted the organisation meanwhile.
+    void updateRequisites(int orgId, const OrgRequisites &r, const std::optional<OrgRequisites> &asRead = std::nullopt);
 
     /// Deletes the organisation with its years, annual and quarterly rows and
     /// disposal objects, as one transaction. Own wastes stay.

@@ -1,5 +1,6 @@
 #include "store/wastetablerepository.h"
 
+#include "store/ownerlock.h"
 #include "store/tdm.h"
 #include "store/wasterowrecord.h"
 
@@ -56,8 +57,23 @@ void rowFields(WasteGrid table, const WasteRow &row, QStringList &fields, QVaria
     }
 }
 
+/// " and F is not distinct from ?" for each field of \a asRead, with its
+/// values: the condition that the stored row still holds what was read.
+QString unchangedCondition(WasteGrid table, const WasteRow &asRead, QVariantList &values)
+{
+    QStringList fields;
+    QVariantList read;
+    rowFields(table, asRead, fields, read);
+    QString condition;
+    for (const QString &f : fields)
+        condition += QStringLiteral(" and ") + f + QStringLiteral(" is not distinct from ?");
+    values << read;
+    return condition;
+}
+
 /// The statement that writes every field of a stored row, and its values.
-QString updateStatement(WasteGrid table, const WasteRow &row, QVariantList &values)
+QString updateStatement(WasteGrid table, const WasteRow &row, QVariantList &values,
+                        const std::optional<WasteRow> &asRead = std::nullopt)
 {
     QStringList fields;
     rowFields(table, row, fields, values);
@@ -65,8 +81,9 @@ QString updateStatement(WasteGrid table, const WasteRow &row, QVariantList &valu
     for (const QString &f : fields)
         sets << f + QStringLiteral(" = ?");
     values << nullable(row.id);
-    return QStringLiteral("update \"%1\" set %2 where \"%3\" = ?")
-        .arg(tableOf(table), sets.join(QStringLiteral(", ")), keyOf(table));
+    const QString unchanged = asRead ? unchangedCondition(table, *asRead, values) : QString();
+    return QStringLiteral("update \"%1\" set %2 where \"%3\" = ?%4")
+        .arg(tableOf(table), sets.join(QStringLiteral(", ")), keyOf(table), unchanged);
 }
 
 const QString kUpdateDerived = QStringLiteral(
@@ -166,16 +183,26 @@ void WasteTableRepository::insertRow(WasteGrid table, const WasteRow &row)
     QStringList marks;
     for (int i = 0; i < fields.size(); ++i)
         marks << QStringLiteral("?");
-    m_dm.ConnectionData.exec(QStringLiteral("insert into \"%1\" (%2) values (%3)")
-                                 .arg(tableOf(table), fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                             values);
+    Database &db = m_dm.ConnectionData;
+    // A caller's transaction holds the lock until it ends; else one of its own.
+    std::optional<Transaction> own;
+    if (!db.inTransaction())
+        own.emplace(db);
+    if (row.idYear)
+        lockYear(db, *row.idYear);
+    db.exec(QStringLiteral("insert into \"%1\" (%2) values (%3)")
+                .arg(tableOf(table), fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
+    if (own)
+        own->commit();
 }
 
-void WasteTableRepository::updateRow(WasteGrid table, const WasteRow &row)
+void WasteTableRepository::updateRow(WasteGrid table, const WasteRow &row, const std::optional<WasteRow> &asRead)
 {
     QVariantList values;
-    const QString sql = updateStatement(table, row, values);
-    m_dm.ConnectionData.exec(sql, values);
+    const QString sql = updateStatement(table, row, values, asRead);
+    if (m_dm.ConnectionData.exec(sql, values).numRowsAffected() == 0)
+        throw rowChangedError();
 }
 
 void WasteTableRepository::updateRows(WasteGrid table, const QVector<WasteRow> &rows)
@@ -197,6 +224,16 @@ void WasteTableRepository::deleteRow(WasteGrid table, int id)
 {
     m_dm.ConnectionData.exec(QStringLiteral("delete from \"%1\" where \"%2\" = ?").arg(tableOf(table), keyOf(table)),
                              {id});
+}
+
+void WasteTableRepository::deleteRow(WasteGrid table, const WasteRow &asRead)
+{
+    QVariantList values{nullable(asRead.id)};
+    const QString unchanged = unchangedCondition(table, asRead, values);
+    const QString sql =
+        QStringLiteral("delete from \"%1\" where \"%2\" = ?%3").arg(tableOf(table), keyOf(table), unchanged);
+    if (m_dm.ConnectionData.exec(sql, values).numRowsAffected() == 0)
+        throw rowChangedError();
 }
 
 void WasteTableRepository::writeDerivedGraphs(const QVector<WasteRow> &rows)
@@ -277,6 +314,7 @@ void WasteTableRepository::buildAnnualFromQuarters(int yearId)
 {
     Database &db = m_dm.ConnectionData;
     Transaction t(db);
+    lockYear(db, yearId);
     db.exec(QStringLiteral("Delete from \"2TP\" Where ID_Year=?"), {yearId});
     db.exec(kInsertFromQuarters, {yearId});
     t.commit();

@@ -30,13 +30,20 @@ public:
 
     /// Next identifier of a row of \a table (each call advances the generator).
     int newRowId(WasteGrid table);
-    /// Inserts \a row (its identifier set) into \a table.
+    /// Inserts \a row (its identifier set) into \a table, while its year
+    /// record exists (see lockYear()).
     void insertRow(WasteGrid table, const WasteRow &row);
-    /// Writes every field of stored \a row.
-    void updateRow(WasteGrid table, const WasteRow &row);
+    /// Writes every field of stored \a row. With \a asRead (the row as this
+    /// connection last read or wrote it) only while the stored row still
+    /// holds those values. Throws rowChangedError() when another connection
+    /// changed or deleted the row meanwhile; nothing is written then.
+    void updateRow(WasteGrid table, const WasteRow &row, const std::optional<WasteRow> &asRead = std::nullopt);
     /// Writes every field of each stored row of \a rows, in one transaction.
     void updateRows(WasteGrid table, const QVector<WasteRow> &rows);
     void deleteRow(WasteGrid table, int id);
+    /// Deletes stored row \a asRead while it still holds the values read;
+    /// throws rowChangedError() when another connection changed or deleted it.
+    void deleteRow(WasteGrid table, const WasteRow &asRead);
     /// Writes graphs 7, 12 and 15 of annual \a rows, in one transaction.
     void writeDerivedGraphs(const QVector<WasteRow> &rows);
 

@@ -1,6 +1,7 @@
 #include "store/workconnection.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace norva {
 
@@ -10,6 +11,41 @@ QString WorkConnection::target() const
 {
     const QString h = host.trimmed();
     return (port > 0 ? QStringLiteral("%1/%2").arg(h).arg(port) : h) + QLatin1Char(':') + path.trimmed();
+}
+
+std::optional<WorkConnection> WorkConnection::fromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    const int colon = int(t.indexOf(QLatin1Char(':')));
+    if (colon <= 0)
+        return std::nullopt;
+    WorkConnection c;
+    QString host = t.left(colon).trimmed();
+    QString rest = t.mid(colon + 1);
+    auto portOf = [&c](const QString &digits) {
+        bool ok = false;
+        const int port = digits.toInt(&ok);
+        c.port = port;
+        return ok && port > 0 && port < 65536;
+    };
+    if (const int slash = int(host.indexOf(QLatin1Char('/'))); slash >= 0) {
+        if (!portOf(host.mid(slash + 1)))
+            return std::nullopt;
+        host = host.left(slash).trimmed();
+    } else if (const int next = int(rest.indexOf(QLatin1Char(':'))); next > 0) {
+        // "host:port:path"; a drive letter ("host:C:\\db.fdb") is no port.
+        static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+        if (digits.match(rest.left(next)).hasMatch()) {
+            if (!portOf(rest.left(next)))
+                return std::nullopt;
+            rest = rest.mid(next + 1);
+        }
+    }
+    c.host = host;
+    c.path = rest.trimmed();
+    if (c.host.isEmpty() || c.path.isEmpty())
+        return std::nullopt;
+    return c;
 }
 
 WorkConnection WorkConnection::read(const QString &iniPath)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace norva {
 
 /// Where the work database lives: the embedded file beside the executable
@@ -22,6 +24,9 @@ struct WorkConnection
     /// The section of \a iniPath; a missing file, section or key reads as
     /// empty (the embedded file), a port that is not a number as 0.
     static WorkConnection read(const QString &iniPath);
+    /// "host:path", "host/port:path" or "host:port:path" (a port is all
+    /// digits); none when the text names no host or no path.
+    static std::optional<WorkConnection> fromText(const QString &text);
 
     bool operator==(const WorkConnection &o) const
     {

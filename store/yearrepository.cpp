@@ -1,6 +1,7 @@
 #include "store/yearrepository.h"
 
 #include "store/database.h"
+#include "store/ownerlock.h"
 #include "store/keyedlist.h"
 #include "store/orgrepository.h"
 
@@ -38,6 +39,7 @@ bool YearRepository::exists(int orgId, int year)
 QVariant YearRepository::add(int orgId, int year, bool copyRequisites)
 {
     Transaction tx(m_db);
+    lockOrganisation(m_db, orgId);
     m_db.exec(QStringLiteral("insert into Years (\"ID_ORG\", \"YEAR\") values(?, ?)"), {orgId, year});
     if (copyRequisites) {
         QSqlRecord org;
@@ -94,20 +96,40 @@ std::optional<YearRequisites> YearRepository::requisites(int yearId)
     return yearRequisitesFromRecord(q.record());
 }
 
-void YearRepository::updateRequisites(int yearId, const YearRequisites &r)
+namespace {
+
+const QString kUpdateRequisites = QStringLiteral(
+    "UPDATE Years set  address = ?, addj_index = ?, addj_street = ?, phonenumber = ?, director = ?"
+    ", edoc_id = ?, rosprir = ?, okpo = ?, okved = ?, okonh = ?, okato = ?, okogu = ?, okopf = ?, okfs = ?"
+    ", CompiledFormPost = ?, CompiledFormName = ?, CompilerPhone = ?, DocumentDate = ?"
+    " where \"_ID_YEAR\" = ?");
+
+// The requisites as the update binds them, in its order.
+QVariantList requisiteValues(const YearRequisites &r)
 {
-    QString sql = QStringLiteral(
-        "UPDATE Years set  address = ?, addj_index = ?, addj_street = ?, phonenumber = ?, director = ?"
-        ", edoc_id = ?, rosprir = ?, okpo = ?, okved = ?, okonh = ?, okato = ?, okogu = ?, okopf = ?, okfs = ?"
-        ", CompiledFormPost = ?, CompiledFormName = ?, CompilerPhone = ?, DocumentDate = ?");
-    QVariantList params{textParam(r.address), indexParam(r.index), textParam(r.street), textParam(r.phone),
-                        textParam(r.director), textParam(r.edocId), textParam(r.office), textParam(r.okpo),
-                        textParam(r.okved), textParam(r.okonh), textParam(r.okato), textParam(r.okogu),
-                        textParam(r.okopf), textParam(r.okfs), textParam(r.compilerPost),
-                        textParam(r.compilerName), textParam(r.compilerPhone), dateParam(r.documentDate)};
-    sql += QStringLiteral(" where \"_ID_YEAR\" = ?");
+    return {textParam(r.address),      indexParam(r.index),         textParam(r.street),       textParam(r.phone),
+            textParam(r.director),     textParam(r.edocId),         textParam(r.office),       textParam(r.okpo),
+            textParam(r.okved),        textParam(r.okonh),          textParam(r.okato),        textParam(r.okogu),
+            textParam(r.okopf),        textParam(r.okfs),           textParam(r.compilerPost), textParam(r.compilerName),
+            textParam(r.compilerPhone), dateParam(r.documentDate)};
+}
+
+} // namespace
+
+void YearRepository::updateRequisites(int yearId, const YearRequisites &r, const std::optional<YearRequisites> &asRead)
+{
+    Transaction tx(m_db);
+    if (asRead) {
+        // Locked until the commit, so nobody changes the row between the look and the write.
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM Years WHERE \"_ID_YEAR\"=? with lock"), {yearId});
+        if (!q.next() || requisiteValues(yearRequisitesFromRecord(q.record())) != requisiteValues(*asRead))
+            throw rowChangedError();
+    }
+    QVariantList params = requisiteValues(r);
     params << yearId;
-    m_db.exec(sql, params);
+    if (m_db.exec(kUpdateRequisites, params).numRowsAffected() == 0)
+        throw rowChangedError();
+    tx.commit();
 }
 
 void YearRepository::updateBurialObjects(const QVariant &yearId, const BurialObjects &b)

@@ -33,7 +33,11 @@ public:
     /// The stored requisites of \a yearId; none when there is no such row.
     std::optional<YearRequisites> requisites(int yearId);
     /// Writes every requisite; the filling date only when one was chosen.
-    void updateRequisites(int yearId, const YearRequisites &r);
+    /// With \a asRead (the requisites as shown for editing) only while the
+    /// stored row still holds them. Throws rowChangedError() when another
+    /// workstation changed or deleted the year meanwhile.
+    void updateRequisites(int yearId, const YearRequisites &r,
+                          const std::optional<YearRequisites> &asRead = std::nullopt);
     /// Writes the three burial-object columns of \a yearId.
     void updateBurialObjects(const QVariant &yearId, const BurialObjects &b);
 

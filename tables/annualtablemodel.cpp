@@ -68,6 +68,11 @@ void AnnualTableModel::open(int orgId, int yearId)
     emit currentRowChanged(m_current);
 }
 
+void AnnualTableModel::reopen()
+{
+    open(m_orgId, m_yearId);
+}
+
 void AnnualTableModel::clearYear()
 {
     m_store.clearYear(m_yearId);

@@ -44,6 +44,7 @@ protected:
     WasteGrid gridKind() const override { return WasteGrid::Annual; }
     QString columnHeading(WasteColumn column) const override { return heading(column); }
     void recalcRow(WasteRow &row) const override { recalcAnnual(row); }
+    void reopen() override;
     QString amountText(double value) const override;
     void applySaveRules(WasteRow &row) const override;
     QColor plainBackground() const override { return QColor(247, 247, 247); }

@@ -1,5 +1,7 @@
 #include "tables/disposalobjectsmodel.h"
 
+#include "store/dberror.h"
+
 namespace norva {
 
 namespace {
@@ -91,7 +93,17 @@ bool DisposalObjectsModel::setData(const QModelIndex &index, const QVariant &val
     } else {
         return false;
     }
-    m_store.update(changed);
+    try {
+        m_store.update(changed, m_objects.at(index.row()));
+    } catch (const DbError &e) {
+        // Another workstation's change is shown, never overwritten.
+        if (e.kind() == DbError::Kind::Conflict) {
+            beginResetModel();
+            m_objects = m_store.objects(m_yearId, m_quarter);
+            endResetModel();
+        }
+        throw;
+    }
     m_objects[index.row()] = changed;
     emit dataChanged(index, index);
     return true;

@@ -167,16 +167,9 @@ void QuarterlyTableModel::open(int orgId, int yearId, int quarter)
     emit currentRowChanged(m_current);
 }
 
-void QuarterlyTableModel::reload()
+void QuarterlyTableModel::reopen()
 {
-    const std::optional<int> current = m_current >= 0 ? m_rows.at(m_current).row.id : std::nullopt;
     open(m_orgId, m_yearId, m_quarter);
-    for (int r = 0; current && r < m_rows.size(); ++r) {
-        if (m_rows.at(r).row.id == current) {
-            setCurrentRow(r);
-            break;
-        }
-    }
 }
 
 void QuarterlyTableModel::clearQuarter()

@@ -37,9 +37,6 @@ public:
 
     /// Deletes the open quarter's rows and disposal objects (one transaction) and reloads.
     void clearQuarter();
-    /// Reads the open quarter's rows and objects again; the current row stays
-    /// current when it is still there.
-    void reload();
 
     /// Name of disposal object \a id of the open quarter; empty when unknown.
     QString objectName(const std::optional<int> &id) const;
@@ -75,6 +72,7 @@ protected:
     int newRowPosition() const override;
     void initNewRow(WasteRow &row) const override;
     int totalsQuarter() const override { return m_quarter; }
+    void reopen() override;
 
 private:
     int m_quarter = 1;

@@ -240,7 +240,12 @@ void WasteTableModel::saveRow(int r, WasteRow changed)
     }
     Entry &e = m_rows[r];
     if (e.stored) {
-        m_store.updateRow(gridKind(), changed);
+        try {
+            m_store.updateRow(gridKind(), changed, e.row);
+        } catch (const DbError &err) {
+            rereadAfterConflict(err);
+            throw;
+        }
         m_totals.remove(e.row);
     } else {
         m_store.insertRow(gridKind(), changed);
@@ -297,7 +302,12 @@ void WasteTableModel::removeWasteRow(int r)
             --r;
     }
     if (m_rows.at(r).stored && m_rows.at(r).row.id) {
-        m_store.deleteRow(gridKind(), *m_rows.at(r).row.id);
+        try {
+            m_store.deleteRow(gridKind(), m_rows.at(r).row);
+        } catch (const DbError &err) {
+            rereadAfterConflict(err);
+            throw;
+        }
         m_totals.remove(m_rows.at(r).row);
     }
     beginRemoveRows({}, r, r);
@@ -305,6 +315,32 @@ void WasteTableModel::removeWasteRow(int r)
     endRemoveRows();
     m_current = m_rows.isEmpty() ? -1 : std::min(r, int(m_rows.size()) - 1);
     emit currentRowChanged(m_current);
+}
+
+void WasteTableModel::reload()
+{
+    if (!m_open)
+        return;
+    const std::optional<int> current = m_current >= 0 ? m_rows.at(m_current).row.id : std::nullopt;
+    reopen();
+    for (int r = 0; current && r < m_rows.size(); ++r) {
+        if (m_rows.at(r).row.id == current) {
+            setCurrentRow(r);
+            break;
+        }
+    }
+}
+
+void WasteTableModel::rereadAfterConflict(const DbError &error)
+{
+    if (error.kind() != DbError::Kind::Conflict)
+        return;
+    try {
+        reload();
+    } catch (const DbError &) {
+        // The conflict is what the user is told; a failed re-read leaves the
+        // table closed and is met on the next action.
+    }
 }
 
 void WasteTableModel::addWaste(const QString &name, const QString &fkko, int dangerClass)

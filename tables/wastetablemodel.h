@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/dberror.h"
 #include "store/wastetablerepository.h"
 #include "tables/core/wasterow.h"
 #include "tables/core/wastetotals.h"
@@ -77,6 +78,11 @@ public:
     /// Deletes row \a r from the table and the database.
     void removeWasteRow(int r);
 
+    /// Reads the open table again (others' changes, additions and
+    /// deletions included); the current row stays current when it is still
+    /// there. Does nothing while the table is closed. Throws DbError.
+    void reload();
+
     /// Footer totals of the open table's stored rows (a new row counts once
     /// saved). Counted when the rows are read and kept by the difference of
     /// each saved or deleted row, so that a save costs no pass over the table.
@@ -124,6 +130,8 @@ protected:
     virtual void initNewRow(WasteRow &) const {}
     /// Quarter the totals are restricted to; quarterly tables only.
     virtual int totalsQuarter() const { return 0; }
+    /// Opens the table that is open again, from the database.
+    virtual void reopen() = 0;
 
     /// Replaces the rows by \a rows, all stored; the model is open
     /// afterwards and the first row current.
@@ -132,7 +140,9 @@ protected:
     void dropRows();
     /// Applies the save rules to \a changed and writes it as row \a r (insert
     /// or update); the model takes it only once written, so a refused save
-    /// leaves the row and the totals as they were.
+    /// leaves the row and the totals as they were. When another workstation
+    /// changed or deleted the stored row since it was read, nothing is
+    /// written: the table is read again and the conflict thrown.
     void saveRow(int r, WasteRow changed);
     bool isRowIndex(const QModelIndex &index) const;
     void emitRowChanged(int r);
@@ -149,6 +159,8 @@ protected:
 private:
     /// Totals of the stored rows of m_rows.
     WasteTotals m_totals;
+    /// Reads the table again after a write another workstation's change refused.
+    void rereadAfterConflict(const DbError &error);
     /// A new row of the open table with the given waste and zero typed amounts.
     WasteRow newRow(const QString &name, const QString &fkko, int dangerClass) const;
 };

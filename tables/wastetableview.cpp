@@ -321,6 +321,10 @@ bool WasteTableView::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (keyStartsOrDeletesRow(*key))
             return true;
+        if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier) {
+            reloadTable();
+            return true;
+        }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && (isWasteTypeColumn(m_grid->currentIndex().column())
                 || m_groups->isGroupRow(m_grid->currentIndex().row()))) {
@@ -329,6 +333,12 @@ bool WasteTableView::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void WasteTableView::reloadTable()
+{
+    m_model->reload();
+    refreshTotals();
 }
 
 bool WasteTableView::keyStartsOrDeletesRow(const QKeyEvent &key)

@@ -70,6 +70,8 @@ public slots:
     void addWaste();
     /// "Удалить отход": year check, then deletes the current row after "Удалить вещество?".
     void deleteCurrentRow();
+    /// F5 in the grid: reads the open table again with others' changes.
+    void reloadTable();
     /// Double click (or Enter) on a NAME or FKKO cell: the catalogue dialog in
     /// replace mode; on a group row it collapses or expands the group.
     void chooseWasteFor(const QModelIndex &index);

@@ -18,6 +18,9 @@
 
 #include <algorithm>
 
+#include <termios.h>
+#include <unistd.h>
+
 namespace norva {
 
 const QString kReportUsage = QStringLiteral(
@@ -28,6 +31,7 @@ const QString kReportUsage = QStringLiteral(
     "  norvalink-2tp report print  [--data DIR] (--all | --inn INN [--kpp KPP]) [--year YEAR]\n"
     "                              --format xlsx|pdf [--accept-warnings] [--out DIR] [--at \"dd.mm.yyyy hh:mm:ss\"]\n"
     "  norvalink-2tp report import [--data DIR] [--replace] FILE...\n"
+    "  к каждой команде можно добавить [--server СЕРВЕР[:ПОРТ]:ПУТЬ] [--user ИМЯ]\n"
     "  norvalink-2tp --help | report --help\n"
     "\n"
     "  check     проверить отчеты перед формированием\n"
@@ -36,6 +40,9 @@ const QString kReportUsage = QStringLiteral(
     "  import    загрузить XML отчеты в базу данных\n"
     "\n"
     "  --data DIR         папка с файлами 2TP_DATA.FDB и 2TP_SERVICE.FDB (по умолчанию папка данных программы)\n"
+    "  --server S:P:PATH  рабочая база данных на сервере Firebird (по умолчанию как в settings.ini)\n"
+    "  --user NAME        пользователь сервера (по умолчанию ISC_USER); пароль берется из\n"
+    "                     переменной окружения ISC_PASSWORD или спрашивается\n"
     "  --all              все организации\n"
     "  --inn INN          организация с этим ИНН\n"
     "  --kpp KPP          и этим КПП (когда ИНН есть у нескольких организаций)\n"
@@ -405,6 +412,54 @@ private:
     QTextStream &m_err;
 };
 
+/// The password typed on the terminal without echo; empty when there is no terminal.
+QString askPassword(const QString &user, QTextStream &err)
+{
+    if (!isatty(STDIN_FILENO))
+        return QString();
+    err << QStringLiteral("Пароль пользователя %1: ").arg(user);
+    err.flush();
+    termios before{};
+    const bool quiet = tcgetattr(STDIN_FILENO, &before) == 0;
+    if (quiet) {
+        termios silent = before;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    if (quiet)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+    err << '\n';
+    err.flush();
+    return password;
+}
+
+/// Points \a dm at the server of --server or of the data folder's
+/// settings.ini with the user's sign-in; an error text when the sign-in is
+/// incomplete. Nothing changes for the file in the data folder.
+QString chooseWorkDatabase(TDM &dm, const ReportBatchOptions &o, QTextStream &err)
+{
+    // The program's settings file, as the windows read it.
+    const WorkConnection where =
+        o.server.isServer() ? o.server : WorkConnection::read(dm.filePath(QStringLiteral("settings.ini")));
+    if (!where.isServer())
+        return QString();
+    Credentials who;
+    who.user = o.user.isEmpty() ? qEnvironmentVariable("ISC_USER").trimmed() : o.user;
+    if (who.user.isEmpty())
+        return QStringLiteral("Рабочая база данных находится на сервере %1: укажите пользователя (--user ИМЯ).")
+            .arg(where.target());
+    who.password = qEnvironmentVariable("ISC_PASSWORD");
+    if (who.password.isEmpty())
+        who.password = askPassword(who.user, err);
+    if (who.password.isEmpty())
+        return QStringLiteral("Не указан пароль пользователя %1: задайте его в переменной окружения ISC_PASSWORD.")
+            .arg(who.user);
+    dm.setWorkConnection(where, who);
+    return QString();
+}
+
 } // namespace
 
 bool isReportCommandLine(const QStringList &args)
@@ -471,6 +526,19 @@ std::optional<ReportBatchOptions> parseReportArguments(const QStringList &args, 
         } else if (arg == QLatin1String("--data")) {
             if (!takeValue(&o.dataDir) || o.dataDir.isEmpty())
                 return noValue();
+        } else if (arg == QLatin1String("--server")) {
+            QString text;
+            if (!takeValue(&text) || text.trimmed().isEmpty())
+                return noValue();
+            const std::optional<WorkConnection> where = WorkConnection::fromText(text);
+            if (!where)
+                return fail(QStringLiteral("сервер «%1» указан неверно: ожидается СЕРВЕР:ПУТЬ или СЕРВЕР:ПОРТ:ПУТЬ.")
+                                .arg(text));
+            o.server = *where;
+        } else if (arg == QLatin1String("--user")) {
+            if (!takeValue(&o.user) || o.user.trimmed().isEmpty())
+                return noValue();
+            o.user = o.user.trimmed();
         } else if (arg == QLatin1String("--json") && !inlineValue) {
             o.json = true;
         } else if (arg == QLatin1String("--all") && !inlineValue) {
@@ -570,7 +638,9 @@ int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         return kExitDone;
     }
     TDM dm(options->dataDir.isEmpty() ? QString() : QDir(options->dataDir).absolutePath());
-    const QString failure = open(dm);
+    QString failure = chooseWorkDatabase(dm, *options, err);
+    if (failure.isEmpty())
+        failure = open(dm);
     if (!failure.isEmpty()) {
         err << failure << '\n';
         err.flush();

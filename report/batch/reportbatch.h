@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/workconnection.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,8 @@ struct ReportBatchOptions
     enum class Command { Help, Check, Export, Import, Print };
     Command command = Command::Help;
     QString dataDir;                 ///< empty: the program's own folder
+    WorkConnection server;           ///< --server; no host: as settings.ini of the data folder says
+    QString user;                    ///< --user; empty: ISC_USER of the environment
     bool all = false;
     QString inn;
     QString kpp;                     ///< with inn only
@@ -50,8 +54,10 @@ std::optional<ReportBatchOptions> parseReportArguments(const QStringList &args, 
 /// empty text on success, otherwise what went wrong in the user's words.
 using DatabaseOpener = std::function<QString(TDM &)>;
 
-/// Runs the command line: parses \a args, opens the databases through
-/// \a open, runs the command and prints its results to \a out (errors to
+/// Runs the command line: parses \a args, chooses the work database (the
+/// server of --server or of settings.ini, signed in as --user or ISC_USER
+/// with the password of ISC_PASSWORD or asked on the terminal; else the
+/// file in the data folder), opens the databases through \a open, runs the command and prints its results to \a out (errors to
 /// \a err). Returns the exit status.
 int runReportCommand(const QStringList &args, QTextStream &out, QTextStream &err, const DatabaseOpener &open);
 

@@ -3,6 +3,7 @@
 #include "report/batch/reportbatch.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
+#include "support/fbserver.h"
 #include "support/workrows.h"
 
 #include <QProcess>
@@ -20,12 +21,15 @@ struct Run
     QString err;
 };
 
-/// Runs the executable with no display of any kind in its environment.
-Run runProgram(const QStringList &args)
+/// Runs the executable with no display of any kind in its environment,
+/// and \a password (when given) as the server password.
+Run runProgram(const QStringList &args, const QString &password = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ISC_USER", "ISC_PASSWORD"})
         env.remove(QLatin1String(name));
+    if (!password.isEmpty())
+        env.insert(QStringLiteral("ISC_PASSWORD"), password);
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(NORVA_PROGRAM), args);
@@ -89,6 +93,52 @@ private slots:
         const Run run = runProgram(args);
         QCOMPARE(run.out, out.contains(QLatin1String("%1")) ? out.arg(f.dir.path()) : out);
         QCOMPARE(run.status, status);
+    }
+
+    void worksOnAServer_data()
+    {
+        QTest::addColumn<bool>("fromSettings");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("err");
+        const QString pw = FbServer::userPassword();
+        QTest::newRow("--server") << false << pw << 0 << QString();
+        QTest::newRow("server of settings.ini") << true << pw << 0 << QString();
+        QTest::newRow("no password and no terminal") << false << QString() << 2 << "ISC_PASSWORD";
+        QTest::newRow("wrong password") << true << "wrong" << 2 << "Неверное имя пользователя или пароль";
+    }
+
+    /// The work database on a server, the service database in the data
+    /// folder (which has no work file of its own).
+    void worksOnAServer()
+    {
+        QFETCH(bool, fromSettings);
+        QFETCH(QString, password);
+        QFETCH(int, status);
+        QFETCH(QString, err);
+        static FbServer server;
+        if (server.port() == 0) {
+            QString why;
+            QVERIFY2(server.start(&why), qPrintable(why));
+        }
+        DbFixture f;
+        fillReadyOrg(f);
+        QString out;
+        QVERIFY2(server.grantToPublic(f.path(TDM::kWorkFile), &out), qPrintable(out));
+        const QString shared = server.dataPath(QStringLiteral("%1.FDB").arg(QTest::currentDataTag()).remove(' '));
+        QFile::remove(shared);
+        QVERIFY(QFile::rename(f.path(TDM::kWorkFile), shared));
+
+        QStringList args{"report", "check", "--all", "--data", f.dir.path(), "--user", FbServer::userName()};
+        if (fromSettings)
+            f.writeFile(QStringLiteral("settings.ini"),
+                        QStringLiteral("[Database]\nHost=127.0.0.1\nPort=%1\nPath=%2\n").arg(server.port()).arg(shared).toUtf8());
+        else
+            args << QStringLiteral("--server") << QStringLiteral("127.0.0.1:%1:%2").arg(server.port()).arg(shared);
+        const Run run = runProgram(args, password);
+        QVERIFY2(run.err.contains(err), qPrintable(run.err));
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out, status == 0 ? QStringLiteral("1234567894-123401001 2025: готов\n") : QString());
     }
 
     void databaseHeldByARunningCopyIsReported()

@@ -147,7 +147,7 @@ private slots:
         // Linked libraries and what the program loads or runs by name.
         for (const char *package : {"libqt6widgets6", "libqt6sql6", "libqt6printsupport6", "libxlsxwriter",
                                     "libqt6sql6-ibase", "firebird3.0-server-core", "firebird3.0-utils",
-                                    "qt6-translations-l10n", "xdg-utils"})
+                                    "qt6-translations-l10n", "xdg-utils", "libqt6keychain1"})
             QVERIFY2(depends.contains(QLatin1String(package)), qPrintable(QStringLiteral("%1 not in %2").arg(QLatin1String(package), depends)));
 
         const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb});

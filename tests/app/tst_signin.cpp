@@ -9,6 +9,8 @@
 #include "support/modal.h"
 #include "support/scriptedmessenger.h"
 
+#include <QCheckBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -41,10 +43,45 @@ class TestSignIn : public QObject
 private slots:
     void initTestCase()
     {
+        // No session bus: no keyring service, as in CI, and the user's own keyring is never touched.
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         QString why;
         QVERIFY2(server.start(&why), qPrintable(why));
         f.createWork();
         QVERIFY2(server.grantToPublic(f.path(TDM::kWorkFile), &why), qPrintable(why));
+    }
+
+    /// Without a keyring the box says so and cannot be ticked; signing in
+    /// works and the password is written nowhere.
+    void withoutAKeyringNothingIsRemembered()
+    {
+        QTemporaryDir home;
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
+        SignInDialog dialog(where(), FbServer::userName());
+        QVERIFY(!dialog.rememberBox->isEnabled());
+        QVERIFY(!dialog.rememberBox->isChecked());
+        QCOMPARE(dialog.rememberBox->text(), QStringLiteral("Запомнить пароль (хранилище паролей системы недоступно)"));
+        QVERIFY(dialog.passwordEdit->text().isEmpty());
+        dialog.passwordEdit->setText(FbServer::userPassword());
+        dialog.rememberBox->setChecked(true); // a programmatic tick changes nothing
+        QVERIFY(dialog.trySignIn());
+        QCOMPARE(dialog.outcome(), SignInDialog::Outcome::SignedIn);
+
+        SignInDialog again(where(), FbServer::userName());
+        QVERIFY(again.passwordEdit->text().isEmpty());
+        for (const QString &folder : {home.path(), f.dir.path()}) {
+            QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                if (file.endsWith(QLatin1String(".FDB")))
+                    continue;
+                QFile in(file);
+                QVERIFY(in.open(QIODevice::ReadOnly));
+                QVERIFY2(!in.readAll().contains(FbServer::userPassword().toUtf8()), qPrintable(file));
+            }
+        }
     }
 
     void signInSaysWhyItFailed_data()

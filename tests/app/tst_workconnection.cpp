@@ -67,6 +67,40 @@ private slots:
         QVERIFY(!c.isServer());
         QCOMPARE(c.port, 0);
     }
+
+    void serverFromTheCommandLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("host and path") << "srv:/data/2TP_DATA.FDB" << true << "srv" << 0 << "/data/2TP_DATA.FDB";
+        QTest::newRow("host:port:path") << "10.0.0.5:3051:/data/w.fdb" << true << "10.0.0.5" << 3051 << "/data/w.fdb";
+        QTest::newRow("host/port:path") << "srv/3051:norva" << true << "srv" << 3051 << "norva";
+        QTest::newRow("a drive letter is no port") << "srv:C:\\db\\w.fdb" << true << "srv" << 0 << "C:\\db\\w.fdb";
+        QTest::newRow("no path") << "srv:" << false << "" << 0 << "";
+        QTest::newRow("no host") << ":/data/w.fdb" << false << "" << 0 << "";
+        QTest::newRow("a path only") << "/data/w.fdb" << false << "" << 0 << "";
+        QTest::newRow("port out of range") << "srv:70000:/w.fdb" << false << "" << 0 << "";
+        QTest::newRow("port not a number") << "srv/x:/w.fdb" << false << "" << 0 << "";
+    }
+
+    void serverFromTheCommandLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        const std::optional<WorkConnection> c = WorkConnection::fromText(text);
+        QCOMPARE(c.has_value(), valid);
+        if (!valid)
+            return;
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, path);
+        QCOMPARE(c->host, host);
+        QCOMPARE(c->port, port);
+        QCOMPARE(c->path, path);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWorkConnection)

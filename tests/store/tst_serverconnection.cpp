@@ -1,13 +1,20 @@
+#include "store/disposalobjectrepository.h"
 #include "store/opener.h"
+#include "store/orgrepository.h"
 #include "store/registry.h"
+#include "store/yearrepository.h"
 #include "support/dbfixture.h"
 #include "support/fbserver.h"
+#include "support/sharedworld.h"
+
+#include <functional>
 
 #include <QtTest>
 
 using namespace norva;
 using norva::test::DbFixture;
 using norva::test::FbServer;
+using norva::test::SharedWorld;
 
 Q_DECLARE_METATYPE(norva::DbError::Kind)
 
@@ -144,6 +151,136 @@ private slots:
         second.rollback();
         QCOMPARE(textOf(first.scalar(QStringLiteral("select NAME from Organizations"))).trimmed(),
                  QStringLiteral("Первое"));
+    }
+
+    void staleRequisitesAreRefused_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("deleted");
+        for (const char *what : {"organisation", "year", "disposal object"}) {
+            QTest::addRow("%s changed by the other", what) << QString::fromLatin1(what) << false;
+            QTest::addRow("%s deleted by the other", what) << QString::fromLatin1(what) << true;
+        }
+    }
+
+    /// The second workstation read the row, the first then changed or
+    /// deleted it: the second's write is refused and the first's stays.
+    void staleRequisitesAreRefused()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, deleted);
+        SharedWorld w(server);
+        auto first = w.workstation();
+        auto second = w.workstation();
+        const QString theirs = QStringLiteral("Первый");
+        std::function<void()> othersChange, staleWrite;
+        std::function<std::optional<QString>()> stored;
+
+        OrgRepository orgsA(first->ConnectionData), orgsB(second->ConnectionData);
+        YearRepository yearsA(first->ConnectionData), yearsB(second->ConnectionData);
+        DisposalObjectRepository objectsA(*first), objectsB(*second);
+        if (what == QLatin1String("organisation")) {
+            const OrgRequisites read = *orgsB.requisites(w.org);
+            othersChange = [&, read] {
+                OrgRequisites r = read;
+                r.director = theirs;
+                deleted ? orgsA.remove(w.org) : orgsA.updateRequisites(w.org, r, read);
+            };
+            staleWrite = [&, read] {
+                OrgRequisites r = read;
+                r.phone = QStringLiteral("123");
+                orgsB.updateRequisites(w.org, r, read);
+            };
+            stored = [&]() -> std::optional<QString> {
+                const auto r = orgsA.requisites(w.org);
+                return r ? std::optional<QString>(r->director + r->phone) : std::nullopt;
+            };
+        } else if (what == QLatin1String("year")) {
+            const YearRequisites read = *yearsB.requisites(w.year);
+            othersChange = [&, read] {
+                YearRequisites r = read;
+                r.director = theirs;
+                deleted ? yearsA.remove(w.year) : yearsA.updateRequisites(w.year, r, read);
+            };
+            staleWrite = [&, read] {
+                YearRequisites r = read;
+                r.phone = QStringLiteral("123");
+                yearsB.updateRequisites(w.year, r, read);
+            };
+            stored = [&]() -> std::optional<QString> {
+                const auto r = yearsA.requisites(w.year);
+                return r ? std::optional<QString>(r->director + r->phone) : std::nullopt;
+            };
+        } else {
+            DisposalObject o;
+            o.name = QStringLiteral("Полигон");
+            o.yearId = w.year;
+            o.quarter = 1;
+            const int id = *objectsA.add(o).id;
+            const DisposalObject read = objectsB.objects(w.year, 1).value(0);
+            othersChange = [&, read, id] {
+                DisposalObject r = read;
+                r.name = theirs;
+                deleted ? objectsA.remove(id) : objectsA.update(r, read);
+            };
+            staleWrite = [&, read] {
+                DisposalObject r = read;
+                r.setFlag(ObjectFlag(0), true);
+                objectsB.update(r, read);
+            };
+            stored = [&]() -> std::optional<QString> {
+                const auto all = objectsA.objects(w.year, 1);
+                return all.isEmpty() ? std::nullopt
+                                     : std::optional<QString>(all.at(0).name + (all.at(0).flags.at(0) ? "123" : ""));
+            };
+        }
+
+        othersChange();
+        try {
+            staleWrite();
+            QFAIL("the stale write went through");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::Conflict);
+            QVERIFY(e.message().startsWith(QStringLiteral("Данные изменены другим пользователем.")));
+        }
+        QCOMPARE(stored(), deleted ? std::nullopt : std::optional<QString>(theirs));
+    }
+
+    void nothingGoesUnderAnOwnerDeletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("year of a deleted organisation")
+            << "year" << "Организация удалена другим пользователем. Изменения не сохранены.";
+        QTest::newRow("disposal object of a deleted year")
+            << "disposal object" << "Отчетный период удален другим пользователем. Изменения не сохранены.";
+    }
+
+    void nothingGoesUnderAnOwnerDeletedElsewhere()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, message);
+        SharedWorld w(server);
+        auto first = w.workstation();
+        auto second = w.workstation();
+        OrgRepository(first->ConnectionData).remove(w.org);
+        try {
+            if (what == QLatin1String("year")) {
+                YearRepository(second->ConnectionData).add(w.org, 2024, true);
+            } else {
+                DisposalObject o;
+                o.name = QStringLiteral("Полигон");
+                o.yearId = w.year;
+                o.quarter = 1;
+                DisposalObjectRepository(*second).add(o);
+            }
+            QFAIL("a row went under a deleted owner");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::Conflict);
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(first->ConnectionData.scalar(QStringLiteral("select count(*) from Years")).toInt(), 0);
+        QCOMPARE(first->ConnectionData.scalar(QStringLiteral("select count(*) from ObjectsNV")).toInt(), 0);
     }
 
     void upgradeWaitsForTheOnlyAttachment_data()

@@ -71,6 +71,10 @@ struct OrgsWorld
     /// The last status text any of the windows sent.
     QLabel *statusMessage = nullptr;
     QWidget *orgPage = nullptr;
+    QWidget *yearPage = nullptr;
+    /// Where start() attaches the work database: the fixture's file by default.
+    WorkConnection workConnection;
+    Credentials signIn;
 
     OrgsController *orgsController = nullptr;
     YearsController *yearsController = nullptr;
@@ -112,6 +116,7 @@ struct OrgsWorld
     {
         dm = std::make_unique<TDM>(files.dir.path());
         dm->log.setEnabled(false);
+        dm->setWorkConnection(workConnection, signIn);
         dm->DataSetGarb.setCurrentOrg([this] { return context.orgId; });
         buildWindow();
         buildDialogs();
@@ -161,7 +166,7 @@ private:
         window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window.get());
         orgPage = new QWidget(window.get());
-        auto *yearPage = new QWidget(window.get());
+        yearPage = new QWidget(window.get());
         layout->addWidget(orgPage);
         layout->addWidget(yearPage);
         sBB_Edit = button("sBB_Edit");
