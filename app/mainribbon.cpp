@@ -72,7 +72,7 @@ MainRibbon::MainRibbon(QWidget *parent) : Ribbon(parent)
         icon("О", kBlue), QStringLiteral("Объекты размещения отходов текущего квартала"));
     g = addGroup(quarters, QStringLiteral("Импорт"));
     add(g, Command::ImportFromXml, QStringLiteral("sRB_ImportFromXML"), QStringLiteral("Импортировать из XML"),
-        icon("X", kGrey), QStringLiteral("Импортировать данные отчетности из папки с файлами формата *.xml"));
+        icon("X", kGreen), QStringLiteral("Импортировать данные отчетности из папки с файлами формата *.xml"));
     add(g, Command::ImportFromNorvalink, QStringLiteral("sRB_ImportFromNorvalink"),
         QStringLiteral("Импортировать из Norvalink"), icon("N", kGrey));
     buildQuarterSwitch(g);
@@ -110,7 +110,7 @@ MainRibbon::MainRibbon(QWidget *parent) : Ribbon(parent)
     QWidget *service = addTab(QStringLiteral("Сервис"));
     g = addGroup(service, QStringLiteral("Сервис"));
     add(g, Command::Settings, QStringLiteral("sB_Settings"), QStringLiteral("Настройки"), icon("⚙", kGrey));
-    add(g, Command::UpdateProgram, QStringLiteral("sB_UpdateProgram"), QStringLiteral("Обновление"), icon("↓", kGrey));
+    add(g, Command::UpdateProgram, QStringLiteral("sB_UpdateProgram"), QStringLiteral("Обновление"), icon("↓", kGreen));
     add(g, Command::About, QStringLiteral("sB_About"), QStringLiteral("О программе"), icon("i", kBlue));
     add(g, Command::Help, QStringLiteral("sB_Help"), QStringLiteral("Справка"), icon("?", kBlue));
     add(g, Command::Site, QStringLiteral("sB_Site"), QStringLiteral("Сайт Norvalink"), icon("www", kGreen));

@@ -3,6 +3,7 @@
 #include "common/contextchecks.h"
 #include "common/messages.h"
 #include "orgs/orgpanel.h"
+#include "orgs/refreshkey.h"
 #include "orgs/tformorg.h"
 #include "orgs/yearscontroller.h"
 #include "store/orgrepository.h"
@@ -20,6 +21,7 @@ OrgsController::OrgsController(TDM &dm, WorkContext &ctx, YearsController &years
     if (orgPage) {
         auto *layout = new QVBoxLayout(orgPage);
         layout->addWidget(m_orgPanel);
+        orgPage->installEventFilter(new RefreshKeyFilter([this] { refreshOrg(); }, this));
     }
 }
 
@@ -72,6 +74,27 @@ void OrgsController::editOrg()
         showOrgCodes();
     }
     emit organisationCaption(textOf(m_dm.DataSetOrg.value(QStringLiteral("NAME"))));
+}
+
+void OrgsController::refreshOrg()
+{
+    if (!m_ctx.hasOrg())
+        return;
+    const int orgId = m_ctx.orgId;
+    m_dm.DataSetOrg.reopen(orgId);
+    if (!m_dm.DataSetOrg.hasCurrent() || m_dm.DataSetOrg.currentKey().toInt() != orgId) {
+        clearOrgInfo();
+        emit organisationCaption(QString());
+        messenger().show({kCaptionMessage, MsgIcon::Warning, MsgButtons::Ok,
+                          QStringLiteral("Организация удалена другим пользователем."), {}},
+                         m_window);
+        return;
+    }
+    m_dm.DataSetGarb.open(orgId);
+    showOrgInfo();
+    showOrgCodes();
+    emit organisationCaption(textOf(m_dm.DataSetOrg.value(QStringLiteral("NAME"))));
+    m_years.refreshYears();
 }
 
 } // namespace norva

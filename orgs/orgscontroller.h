@@ -29,6 +29,9 @@ public:
     void clearOrgInfo();
     /// Edits the current organisation's requisites.
     void editOrg();
+    /// F5 on the organisation page: reads the current organisation, its own
+    /// wastes and its years again; one deleted elsewhere is said and let go.
+    void refreshOrg();
 
 signals:
     /// Text for the status bar.

@@ -3,6 +3,7 @@
 #include "support/fbserver.h"
 #include "support/orgsworld.h"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QtTest>
 
@@ -75,6 +76,58 @@ private slots:
         QCOMPARE(w.ctx().yearId,
                  w.value(QStringLiteral("select \"_ID_YEAR\" from Years where \"YEAR\" = ?"), {currentYear}).toInt());
         QCOMPARE(w.sL_currentYear->text(), QString::number(currentYear));
+    }
+
+    void f5OnTheOrganisationPage_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("shownName"); ///< the panel's name afterwards
+        QTest::addColumn<int>("orgId");         ///< the work context's organisation afterwards (-1: none)
+        QTest::newRow("renamed elsewhere") << false << "Альфа-Плюс" << 0;
+        QTest::newRow("deleted elsewhere") << true << "" << -1;
+    }
+
+    /// F5 on the organisation page shows the other workstation's requisites,
+    /// or says the organisation is gone and lets it go.
+    void f5OnTheOrganisationPage()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(QString, shownName);
+        QFETCH(int, orgId);
+        OrgsWorld w;
+        const int org = w.addOrg(QStringLiteral("Альфа"));
+        w.addYearRow(org, 2023);
+        QString out;
+        QVERIFY2(server.grantToPublic(w.files.path(TDM::kWorkFile), &out), qPrintable(out));
+        w.workConnection.host = QStringLiteral("127.0.0.1");
+        w.workConnection.port = server.port();
+        w.workConnection.path = w.files.path(TDM::kWorkFile);
+        w.signIn = {FbServer::userName(), FbServer::userPassword()};
+        w.start();
+        w.choose(org);
+        auto *name = w.orgPage->findChild<QLineEdit *>(QStringLiteral("OrgNameEdit"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), QStringLiteral("Альфа"));
+
+        Database other(QStringLiteral("other-workstation"));
+        other.attach(w.workConnection.target(), FbServer::userName(), FbServer::userPassword());
+        OrgRepository theirs(other);
+        if (deleted) {
+            theirs.remove(org);
+        } else {
+            OrgRequisites r = theirs.requisites(org).value();
+            r.name = QStringLiteral("Альфа-Плюс");
+            theirs.updateRequisites(org, r);
+        }
+
+        w.messages.shown.clear();
+        QTest::keyClick(w.orgPage, Qt::Key_F5);
+        QCOMPARE(name->text(), shownName);
+        QCOMPARE(w.ctx().orgId, orgId == 0 ? org : orgId);
+        QCOMPARE(w.messages.texts(),
+                 deleted ? QStringList{QStringLiteral("Организация удалена другим пользователем.")} : QStringList{});
+        if (deleted)
+            QCOMPARE(w.ctx().yearId, -1);
     }
 };
 
