@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace norva {
 
@@ -90,26 +92,39 @@ QString packetArea(std::optional<double> value)
     return text.replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-void appendPacketAmount(std::string &out, std::optional<double> value)
+char *putPacketAmount(char *out, std::optional<double> value)
 {
-    const double rounded = roundDecimal(value.value_or(0.0), 3);
+    const auto put = [&out](std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        out += text.size();
+    };
+    if (!value || *value == 0.0) {
+        put("0.000000");
+        return out;
+    }
+    const double rounded = roundDecimal(*value, 3);
     // Below 2^32 the double nearest to k/1000 prints as k with three decimals.
     if (std::fabs(rounded) < 4294967296.0) {
         const long long thousandths = std::llround(std::fabs(rounded) * 1000.0);
         if (std::signbit(rounded))
-            out += '-';
-        out += std::to_string(thousandths / 1000);
+            *out++ = '-';
+        out = std::to_chars(out, out + 20, thousandths / 1000).ptr;
         const int fraction = int(thousandths % 1000);
         const char decimals[] = {'.', char('0' + fraction / 100), char('0' + fraction / 10 % 10),
                                  char('0' + fraction % 10), '0', '0', '0'};
-        out.append(decimals, sizeof decimals);
-        return;
+        put(std::string_view(decimals, sizeof decimals));
+        return out;
     }
     // The exact decimal expansion rounded to 3 places; roundDecimal leaves no tie to break.
-    char digits[400];
-    const auto written = std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, 3);
-    out.append(digits, written.ptr - digits);
-    out.append("000", 3);
+    out = std::to_chars(out, out + kPacketAmountMaxBytes - 3, rounded, std::chars_format::fixed, 3).ptr;
+    put("000");
+    return out;
+}
+
+void appendPacketAmount(std::string &out, std::optional<double> value)
+{
+    char text[kPacketAmountMaxBytes];
+    out.append(text, size_t(putPacketAmount(text, value) - text));
 }
 
 QString packetAmount(std::optional<double> value)

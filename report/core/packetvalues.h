@@ -43,6 +43,11 @@ QString packetArea(std::optional<double> value);
 QString packetAmount(std::optional<double> value);
 /// Appends packetAmount(\a value) to \a out as its (ASCII) bytes.
 void appendPacketAmount(std::string &out, std::optional<double> value);
+/// The most bytes packetAmount() gives: a sign, 309 digits, the point, six decimals.
+constexpr size_t kPacketAmountMaxBytes = 320;
+/// Writes packetAmount(\a value) at \a out (room for kPacketAmountMaxBytes);
+/// returns the end of what was written.
+char *putPacketAmount(char *out, std::optional<double> value);
 
 /// Joined address: "index, address, street", where an empty part is left
 /// out together with its ", " (a text of spaces is not empty).

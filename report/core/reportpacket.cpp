@@ -6,8 +6,13 @@
 #include <QBuffer>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace norva {
 
@@ -22,7 +27,7 @@ public:
     explicit PacketWriter(QIODevice *device) : m_device(device), m_xml(device) { m_xml.setAutoFormatting(true); }
 
     /// Writes \a bytes as they are between the writer's elements.
-    void raw(const std::string &bytes) { m_device->write(bytes.data(), qint64(bytes.size())); }
+    void raw(const char *bytes, size_t size) { m_device->write(bytes, qint64(size)); }
 
     QXmlStreamWriter &xml() { return m_xml; }
 
@@ -73,72 +78,152 @@ const char *const kFactAmountElements[kGraphCount] = {
     "TP2_TR_DISP",        "TP2_RAZM",      "TP2_RAZM_STOR", "TP2_RAZM_DISP",   "TP2_ACCUM_WASTE",
 };
 
-/// Appends \a text as UTF-8 with the characters markup reserves escaped, as
-/// the stream writer escapes element text.
-void appendEscaped(std::string &out, const QString &text)
+/// The facts' bytes before they go to the device: written through a pointer
+/// into room made beforehand, so a fact costs no growth checks per piece.
+class FactBytes
 {
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
+public:
+    explicit FactBytes(size_t capacity) : m_bytes(capacity) {}
+
+    /// Room for \a n more bytes; the pointer is valid until the next call.
+    char *room(size_t n)
+    {
+        if (m_used + n > m_bytes.size())
+            m_bytes.resize(std::max(m_bytes.size() * 2, m_used + n));
+        return m_bytes.data() + m_used;
+    }
+    /// Keeps what was written up to \a end.
+    void keep(const char *end) { m_used = size_t(end - m_bytes.data()); }
+    size_t size() const { return m_used; }
+    const char *data() const { return m_bytes.data(); }
+    void clear() { m_used = 0; }
+
+private:
+    std::vector<char> m_bytes;
+    size_t m_used = 0;
+};
+
+char *put(char *out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+/// The most bytes one UTF-16 code unit of element text becomes ("&quot;").
+constexpr size_t kMaxBytesPerUnit = 6;
+
+/// Writes \a text as UTF-8 with the characters markup reserves escaped, as
+/// the stream writer escapes element text (room for kMaxBytesPerUnit per code
+/// unit); refuses control characters, naming \a element.
+char *putEscaped(char *out, const QString &text, std::string_view element)
+{
+    // A control character (category Cc) cannot go into the packet.
+    if (std::any_of(text.begin(), text.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+        }))
+        throw PacketError(QStringLiteral("Значение %1 содержит управляющие символы.")
+                              .arg(QLatin1String(element.data(), qsizetype(element.size()))));
+    const auto escaped = [&out](char c) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '<': out = put(out, "&lt;"); break;
+        case '>': out = put(out, "&gt;"); break;
+        case '&': out = put(out, "&amp;"); break;
+        case '"': out = put(out, "&quot;"); break;
+        default: *out++ = c;
+        }
+    };
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+        for (const char c : text.toUtf8())
+            escaped(c);
+        return out;
+    }
+    // Without surrogates every code unit is one character: encoded in place.
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            escaped(char(c));
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
         }
     }
+    return out;
 }
 
-/// Opens element \a name at the depth of a fact's values.
-void openElement(std::string &out, std::string_view name)
+/// An element's opening and closing tags at the depth of a fact's values.
+struct FactTags
 {
-    out += "\n                <";
-    out += name;
-    out += '>';
-}
+    std::string open;
+    std::string close;
+    explicit FactTags(std::string_view name)
+        : open(std::string("\n                <").append(name).append(">")),
+          close(std::string("</").append(name).append(">"))
+    {
+    }
+};
 
-void closeElement(std::string &out, std::string_view name)
-{
-    out += "</";
-    out += name;
-    out += '>';
-}
+/// The room of the tags between two amounts (the longest is 58 bytes).
+constexpr size_t kSlot = 64;
 
-void appendElement(std::string &out, std::string_view name, const QString &value)
-{
-    openElement(out, name);
-    appendEscaped(out, value);
-    closeElement(out, name);
-}
+/// The most bytes of a fact besides its name and code.
+constexpr size_t kFactFixedBytes = 1024 + kGraphCount * (2 * 48 + kPacketAmountMaxBytes);
 
 /// The fact elements of \a row as the stream writer would lay them out at
 /// their depth (the bulk of a packet, so made as bytes without it).
-void appendFact(std::string &out, const WasteRow &row)
+void appendFact(FactBytes &bytes, const WasteRow &row)
 {
+    static const FactTags nameTags("NONE_FKKO_NAME");
+    static const FactTags codeTags("WST_CODE");
+    static const FactTags classTags("WSTYPE");
+    static const std::vector<FactTags> amountTags(std::begin(kFactAmountElements), std::end(kFactAmountElements));
+
+    // The code page keeps no character XML cannot carry, only control
+    // characters, which putEscaped refuses.
     const QString name = throughCp1251(row.name.value_or(QString()));
     const QString fkko = throughCp1251(row.fkko.value_or(QString()));
-    // The code page keeps no character XML cannot carry, only control characters to refuse.
-    if (containsControlCharacters(name))
-        throw PacketError(QStringLiteral("Значение NONE_FKKO_NAME содержит управляющие символы."));
-    if (containsControlCharacters(fkko))
-        throw PacketError(QStringLiteral("Значение WST_CODE содержит управляющие символы."));
-    out += "\n            <RPT_2TP_WASTE_FACT>";
-    if (!name.isEmpty())
-        appendElement(out, "NONE_FKKO_NAME", name);
-    if (!fkko.isEmpty())
-        appendElement(out, "WST_CODE", fkko);
+    char *out = bytes.room(kFactFixedBytes + kMaxBytesPerUnit * size_t(name.size() + fkko.size()));
+    out = put(out, "\n            <RPT_2TP_WASTE_FACT>");
+    if (!name.isEmpty()) {
+        out = put(out, nameTags.open);
+        out = putEscaped(out, name, "NONE_FKKO_NAME");
+        out = put(out, nameTags.close);
+    }
+    if (!fkko.isEmpty()) {
+        out = put(out, codeTags.open);
+        out = putEscaped(out, fkko, "WST_CODE");
+        out = put(out, codeTags.close);
+    }
     if (row.dangerClass) {
-        openElement(out, "WSTYPE");
-        out += std::to_string(*row.dangerClass);
-        closeElement(out, "WSTYPE");
+        out = put(out, classTags.open);
+        out = std::to_chars(out, out + 16, *row.dangerClass).ptr;
+        out = put(out, classTags.close);
     }
+    // Between two amounts: one closing and the next opening tag, copied as a
+    // whole slot (a copy of fixed size) and the pointer moved by its length.
+    static const auto between = [] {
+        std::array<std::pair<std::array<char, kSlot>, size_t>, kGraphCount + 1> made{};
+        for (int i = 0; i <= kGraphCount; ++i) {
+            std::string text = i > 0 ? amountTags[i - 1].close : std::string();
+            text += i < kGraphCount ? amountTags[i].open : std::string("\n            </RPT_2TP_WASTE_FACT>");
+            Q_ASSERT(text.size() <= kSlot);
+            std::memcpy(made[i].first.data(), text.data(), text.size());
+            made[i].second = text.size();
+        }
+        return made;
+    }();
     for (int graph = 1; graph <= kGraphCount; ++graph) {
-        const std::string_view element = kFactAmountElements[graph - 1];
-        openElement(out, element);
-        appendPacketAmount(out, row.graph(graph));
-        closeElement(out, element);
+        std::memcpy(out, between[graph - 1].first.data(), kSlot);
+        out += between[graph - 1].second;
+        out = putPacketAmount(out, row.graph(graph));
     }
-    out += "\n            </RPT_2TP_WASTE_FACT>";
+    std::memcpy(out, between[kGraphCount].first.data(), kSlot);
+    out += between[kGraphCount].second;
+    bytes.keep(out);
 }
 
 /// Writes the document's elements; returns the number of fact rows.
@@ -222,12 +307,11 @@ int writeBody(PacketWriter &w, const ReportPacketInput &in, const PacketProgress
     int done = 0;
     // The facts go to the device in chunks of this many bytes or a little more.
     constexpr size_t kChunk = 64 * 1024;
-    std::string facts;
-    facts.reserve(kChunk + 4096);
+    FactBytes facts(kChunk + kFactFixedBytes + 4096);
     const auto writeFact = [&](const WasteRow &row) {
         appendFact(facts, row);
         if (facts.size() >= kChunk) {
-            w.raw(facts);
+            w.raw(facts.data(), facts.size());
             facts.clear();
         }
         ++done;
@@ -240,7 +324,7 @@ int writeBody(PacketWriter &w, const ReportPacketInput &in, const PacketProgress
         for (const WasteRow &row : in.facts)
             writeFact(row);
     }
-    w.raw(facts);
+    w.raw(facts.data(), facts.size());
     xml.writeEndElement(); // RPT_2TP_WASTE
 
     xml.writeEndElement(); // ORG_INFO

@@ -367,6 +367,26 @@ private slots:
         QVERIFY(lines.contains("                <TP2_FORMING>1.500000</TP2_FORMING>"));
     }
 
+    /// A name longer than the chunk the facts are gathered in, between facts
+    /// with every amount: each fact whole and in its place.
+    void aFactLongerThanAChunkStaysWhole()
+    {
+        const QString longName = QString(40000, QChar(u'ж')) + QStringLiteral("&<\"");
+        ReportPacketInput in = fullCase();
+        QList<QPair<int, double>> all;
+        for (int g = 1; g <= kGraphCount; ++g)
+            all.append({g, -g * 1000.125});
+        in.facts = {fact(QStringLiteral("до"), QStringLiteral("1"), 1, all), fact(longName, QStringLiteral("2"), 2, all),
+                    fact(QStringLiteral("после"), QStringLiteral("3"), 3, all)};
+        const QByteArray doc = reportPacketDocument(in);
+        const QByteArray escaped = QString(40000, QChar(u'ж')).toUtf8() + "&amp;&lt;&quot;";
+        QVERIFY(doc.contains("<NONE_FKKO_NAME>до</NONE_FKKO_NAME>"));
+        QVERIFY(doc.contains("<NONE_FKKO_NAME>" + escaped + "</NONE_FKKO_NAME>"));
+        QVERIFY(doc.indexOf(escaped) < doc.indexOf("<NONE_FKKO_NAME>после"));
+        QCOMPARE(doc.count("<TP2_ACCUM_WASTE>-15001.875000</TP2_ACCUM_WASTE>"), 3);
+        QCOMPARE(doc.count("</RPT_2TP_WASTE_FACT>"), 3);
+    }
+
     void checkOutcome_data()
     {
         QTest::addColumn<bool>("undefinedClass");
