@@ -161,6 +161,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
 
     QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("BENCH_KEEP")); // BENCH_KEEP=1 leaves the database for a look
     const QString service = dir.path() + QLatin1Char('/') + TDM::kServiceFile;
     createDatabaseFromScript(service, QStringLiteral(NORVA_SOURCE_DIR "/db/service.sql"));
     TDM dm(dir.path());
@@ -168,7 +169,7 @@ int main(int argc, char **argv)
     QElapsedTimer built;
     built.start();
     const int total = fillClassifier(dm.ConnectionService);
-    out << "OKATO classifier: " << total << " entries (generated in " << built.elapsed() / 1000.0 << " s)\n";
+    out << "OKATO classifier: " << total << " entries in " << service << " (generated in " << built.elapsed() / 1000.0 << " s)\n";
     Database &db = dm.ConnectionService;
 
     const QString kRegion = QStringLiteral("45");
@@ -176,11 +177,12 @@ int main(int argc, char **argv)
         db.scalar(QStringLiteral("select Name from OKATO where Code = ?"), {kRegion + QStringLiteral("000000000")})
             .toString();
     const QString kName = QStringLiteral("никольск");
+    const QString kRareName = QStringLiteral("малоозерская"); // a few hundred entries: the whole table is read
     const QString kCode = QStringLiteral("45286");
 
-    std::vector<double> open, openRaw, code, codeRaw, name, nameRaw, region, regionRaw;
+    std::vector<double> open, openRaw, code, codeRaw, name, nameRaw, rare, rareRaw, region, regionRaw;
     double added = 0;
-    int shownOpen = 0, shownCode = 0, shownName = 0, shownRegion = 0;
+    int shownOpen = 0, shownCode = 0, shownName = 0, shownRare = 0, shownRegion = 0;
     for (int i = 0; i < runs; ++i) {
         resetPeakMemory();
         const double before = statusMiB("VmRSS");
@@ -213,6 +215,14 @@ int main(int argc, char **argv)
             fetch(db, QStringLiteral("select Code, Name, Place from OKATO where Name containing cast(? as varchar(500))"),
                   {kName}, shownName);
         }));
+        picker->EditName->setText(kRareName.left(kRareName.size() - 1));
+        rare.push_back(timed([&] { picker->EditName->setText(kRareName); }));
+        shownRare = picker->rows().rowCount();
+        rareRaw.push_back(timed([&] {
+            fetch(db, QStringLiteral("select Code, Name, Place from OKATO where replace(replace(Name, 'ё', 'е'), 'Ё', 'Е') "
+                                     "containing cast(? as varchar(500))"),
+                  {kRareName}, shownRare);
+        }));
         picker->EditName->clear();
 
         region.push_back(timed([&] { picker->cb_Region->setCurrentIndex(picker->cb_Region->findText(regionName)); }));
@@ -237,6 +247,8 @@ int main(int argc, char **argv)
          QStringLiteral("indexed prefix, all rows"));
     line(out, QStringLiteral("name \"%1\" typed (%2 rows)").arg(kName).arg(shownName), median(name), median(nameRaw),
          QStringLiteral("name containing, the same rows"));
+    line(out, QStringLiteral("name \"%1\" typed (%2 rows)").arg(kRareName).arg(shownRare), median(rare),
+         median(rareRaw), QStringLiteral("name containing (folded), the same rows"));
     line(out, QStringLiteral("region %1 chosen (%2 rows)").arg(kRegion).arg(shownRegion), median(region),
          median(regionRaw), QStringLiteral("indexed prefix, the same rows + kinds"));
     out << "memory added by opening (peak over the size before): " << QString::number(added, 'f', 1)

@@ -424,8 +424,14 @@ private slots:
         QTest::newRow("code keystrokes") << QStringList{"Code=4", "Code=45", "Code=452", "Code=4521"} << "" << 0 << 0;
         QTest::newRow("code inside the codes") << QStringList{"Code=801"} << "" << 0 << 0;
         QTest::newRow("code matching nothing") << QStringList{"Code=999"} << "" << 0 << 0;
+        QTest::newRow("code's last digits") << QStringList{"Code=01044"} << "" << 0 << 0;
+        QTest::newRow("a whole code") << QStringList{"Code=45203801001"} << "" << 0 << 0;
+        QTest::newRow("code with a letter") << QStringList{"Code=4а"} << "" << 0 << 0;
+        QTest::newRow("code with a blank") << QStringList{"Code=45 "} << "" << 0 << 0;
         QTest::newRow("name") << QStringList{"Name=НИКОЛЬСК"} << "" << 0 << 0;
         QTest::newRow("name with е for ё") << QStringList{"Name=березовское"} << "" << 0 << 0;
+        QTest::newRow("name in capitals, Е for Ё") << QStringList{"Name=БЕРЕЗОВСК"} << "" << 0 << 0;
+        QTest::newRow("name with ё") << QStringList{"Name=Берёзовский"} << "" << 0 << 0;
         QTest::newRow("locality") << QStringList{"Place=п троицк"} << "" << 0 << 0;
         QTest::newRow("region") << QStringList{"R:Никольская область"} << "45" << 3 << 0;
         QTest::newRow("region, kind") << QStringList{"R:Никольская область", kinds45} << "452" << 3 << 7;
@@ -487,6 +493,28 @@ private slots:
         QCOMPARE(p->cb_Area->count(), areas);
         QCOMPARE(p->selectedRow(), expected.isEmpty() ? -1 : 0);
         QCOMPARE(p->notFound->isVisible(), expected.isEmpty());
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    // Opening reads the rows a batch at a time: the grid holds a first part
+    // of the classifier, scrolling to its end brings the next, and a row
+    // reached that way is the one "Выбрать" takes.
+    void okatoRowsComeAsTheGridScrolls()
+    {
+        const std::vector<OkatoEntry> classifier = generatedOkato();
+        Classifiers w(generatedService());
+        auto p = w.okato();
+        const int first = p->rows().rowCount();
+        QVERIFY2(first > 0 && first < int(classifier.size()), qPrintable(QString::number(first)));
+        QCOMPARE(p->selectedRow(), 0);
+        p->DBGridEh->scrollToBottom();
+        QCoreApplication::processEvents();
+        const int scrolled = p->rows().rowCount();
+        QVERIFY2(scrolled > first, qPrintable(QString::number(scrolled)));
+        QCOMPARE(p->rows().text(scrolled - 1, 0), classifier.at(size_t(scrolled - 1)).code);
+        p->DBGridEh->selectRow(scrolled - 1);
+        p->sb_apply->click();
+        QCOMPARE(w.target.text(), classifier.at(size_t(scrolled - 1)).code);
         QVERIFY(w.messages.shown.isEmpty());
     }
 
