@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace norva {
 
 namespace {
@@ -21,7 +23,56 @@ QString folded(const QString &column)
 }
 const QString kFoldedName = folded(QStringLiteral("NAME"));
 
+/// Length of an OKATO code.
+constexpr int kOkatoCodeLength = 11;
+
+/// "Code containing \a digits" as the tails of the code from each position
+/// starting with them: every tail has its index (db/service.sql). One
+/// parameter per position.
+QString codeTailsCondition(const QString &digits, QVariantList &params)
+{
+    QStringList tails;
+    for (int from = 1; from + digits.size() - 1 <= kOkatoCodeLength; ++from) {
+        tails << (from == 1 ? QStringLiteral("Code") : QStringLiteral("substring(Code from %1)").arg(from))
+                     + QStringLiteral(" starting with cast(? as varchar(%1))").arg(kOkatoCodeLength);
+        params << digits;
+    }
+    return QLatin1Char('(') + tails.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+bool allDigits(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 } // namespace
+
+ClassifierCursor::ClassifierCursor(QSqlQuery query, int columns)
+    : m_query(std::make_unique<QSqlQuery>(std::move(query))), m_columns(columns)
+{
+}
+
+ClassifierCursor::~ClassifierCursor() = default;
+
+int ClassifierCursor::fetch(int count, std::vector<QString> &cells)
+{
+    int fetched = 0;
+    while (!m_atEnd && fetched < count) {
+        if (!m_query->next()) {
+            m_atEnd = true;
+            const QSqlError error = m_query->lastError();
+            // The statement and its transaction end with the last row.
+            *m_query = QSqlQuery();
+            if (error.isValid())
+                throw DbError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+            break;
+        }
+        for (int c = 0; c < m_columns; ++c)
+            cells.push_back(textOf(m_query->value(c)));
+        ++fetched;
+    }
+    return fetched;
+}
 
 CatalogRepository::CatalogRepository(Database &service) : m_service(service) {}
 
@@ -79,23 +130,37 @@ ClassifierRows CatalogRepository::fkko(const FkkoSearch &search)
     return result;
 }
 
-ClassifierRows CatalogRepository::okato(const OkatoFilter &filter)
+std::unique_ptr<ClassifierCursor> CatalogRepository::okato(const OkatoFilter &filter)
 {
     QString where;
     QVariantList params;
-    const auto add = [&](const QString &condition, const QString &value) {
-        if (value.isEmpty())
-            return;
+    const auto add = [&](const QString &condition) {
         where += (where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + condition;
-        params << textParam(value);
     };
-    add(QStringLiteral("Code starting with cast(? as varchar(11))"), filter.prefix);
-    add(QStringLiteral("Code containing cast(? as varchar(%1))").arg(kSearchLength), filter.code);
-    add(folded(QStringLiteral("Name")) + QStringLiteral(" containing cast(? as varchar(%1))").arg(kSearchLength),
-        withoutYo(filter.name));
-    add(folded(QStringLiteral("Place")) + QStringLiteral(" containing cast(? as varchar(%1))").arg(kSearchLength),
-        withoutYo(filter.place));
-    return rows(3, kOkatoRows + where + QStringLiteral(" order by Code, Razdel"), params);
+    if (!filter.prefix.isEmpty()) {
+        add(QStringLiteral("Code starting with cast(? as varchar(%1))").arg(kOkatoCodeLength));
+        params << filter.prefix;
+    }
+    // Digits are found through the indexes of the code's tails; anything else
+    // (or more digits than a code has) cannot use them.
+    if (allDigits(filter.code) && filter.code.size() <= kOkatoCodeLength) {
+        add(codeTailsCondition(filter.code, params));
+    } else if (!filter.code.isEmpty()) {
+        add(QStringLiteral("Code containing cast(? as varchar(%1))").arg(kSearchLength));
+        params << filter.code;
+    }
+    for (const auto &[column, text] : {std::pair{QStringLiteral("Name"), withoutYo(filter.name)},
+                                       std::pair{QStringLiteral("Place"), withoutYo(filter.place)}}) {
+        if (text.isEmpty())
+            continue;
+        // Folding the column costs a pass of its own; only a text with an
+        // "е" can meet a "ё" of the column.
+        const bool fold = text.contains(QChar(0x0435), Qt::CaseInsensitive);
+        add((fold ? folded(column) : column) + QStringLiteral(" containing cast(? as varchar(%1))").arg(kSearchLength));
+        params << text;
+    }
+    return std::make_unique<ClassifierCursor>(
+        m_service.exec(kOkatoRows + where + QStringLiteral(" order by Code, Razdel"), params), 3);
 }
 
 std::vector<CatalogRepository::OkatoListEntry> CatalogRepository::okatoRegions()

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
+
+class QSqlQuery;
 
 namespace norva {
 
@@ -17,6 +20,29 @@ struct ClassifierRows
 {
     int columns = 0;
     std::vector<QString> cells;
+};
+
+/// A classifier query left open and read a batch of rows at a time, as a
+/// grid scrolls: opening costs the first batch, not the whole result.
+class ClassifierCursor
+{
+public:
+    ClassifierCursor(QSqlQuery query, int columns);
+    ~ClassifierCursor();
+    ClassifierCursor(const ClassifierCursor &) = delete;
+    ClassifierCursor &operator=(const ClassifierCursor &) = delete;
+
+    int columns() const { return m_columns; }
+    /// True once every row has been read; the query is closed then.
+    bool atEnd() const { return m_atEnd; }
+    /// Appends the texts of up to \a count more rows to \a cells, row after
+    /// row; returns how many rows came. Throws DbError when the engine fails.
+    int fetch(int count, std::vector<QString> &cells);
+
+private:
+    std::unique_ptr<QSqlQuery> m_query;
+    int m_columns;
+    bool m_atEnd = false;
 };
 
 /// The classifiers of the service database: the FKKO waste catalogue, OKATO
@@ -45,8 +71,8 @@ public:
         QString place;  ///< the locality contains it, ignoring case and "ё"/"е"
     };
     /// Code, name and place of the OKATO entries that meet every condition
-    /// of \a filter, by code.
-    ClassifierRows okato(const OkatoFilter &filter = {});
+    /// of \a filter, by code, to be read as far as the user scrolls.
+    std::unique_ptr<ClassifierCursor> okato(const OkatoFilter &filter = {});
 
     /// An entry of the OKATO picker's lists.
     struct OkatoListEntry

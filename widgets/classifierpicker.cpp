@@ -90,6 +90,17 @@ void ClassifierPicker::sb_applyClick()
 void ClassifierPicker::showRows(ClassifierRows rows)
 {
     m_rows->setRows(std::move(rows));
+    rowsReplaced();
+}
+
+void ClassifierPicker::showRows(std::unique_ptr<ClassifierCursor> cursor)
+{
+    m_rows->setCursor(std::move(cursor));
+    rowsReplaced();
+}
+
+void ClassifierPicker::rowsReplaced()
+{
     if (m_rows->rowCount() > 0)
         DBGridEh->setCurrentIndex(m_rows->index(0, 0));
     notFound->setVisible(m_rows->rowCount() == 0);

@@ -58,6 +58,8 @@ protected:
     /// Replaces the grid's rows by \a rows; like a dataset just opened, the
     /// grid then stands on its first row. No rows: the picker says so.
     void showRows(ClassifierRows rows);
+    /// The same for rows read from \a cursor as the grid scrolls.
+    void showRows(std::unique_ptr<ClassifierCursor> cursor);
 
     /// Runs \a action; a database error is shown with the engine's message and
     /// the picker stays as it was.
@@ -75,6 +77,9 @@ protected:
 
 private:
     void updateApply();
+    /// The grid on its first row, the "nothing found" line and the button
+    /// after new rows.
+    void rowsReplaced();
 
     QLineEdit *m_target = nullptr;
     ClassifierRowsModel *m_rows = nullptr;

@@ -1,6 +1,11 @@
 #include "widgets/classifierrowsmodel.h"
 
+#include "common/messages.h"
+#include "store/dberror.h"
+
 #include <QFont>
+
+#include <iterator>
 
 namespace norva {
 
@@ -19,13 +24,54 @@ void ClassifierRowsModel::setRows(ClassifierRows rows)
 {
     Q_ASSERT(rows.columns == m_columns);
     beginResetModel();
+    m_cursor.reset();
     m_cells.swap(rows.cells);
     endResetModel();
+}
+
+void ClassifierRowsModel::setCursor(std::unique_ptr<ClassifierCursor> cursor)
+{
+    Q_ASSERT(cursor && cursor->columns() == m_columns);
+    std::vector<QString> cells;
+    cursor->fetch(kBatch, cells);
+    beginResetModel();
+    m_cells.swap(cells);
+    m_cursor = cursor->atEnd() ? nullptr : std::move(cursor);
+    endResetModel();
+}
+
+bool ClassifierRowsModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_cursor;
+}
+
+void ClassifierRowsModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_cursor)
+        return;
+    std::vector<QString> cells;
+    try {
+        m_cursor->fetch(kBatch, cells);
+    } catch (const DbError &e) {
+        m_cursor.reset();
+        showError(e.message(), this);
+        return;
+    }
+    if (m_cursor->atEnd())
+        m_cursor.reset();
+    const int added = int(cells.size() / size_t(m_columns));
+    if (added == 0)
+        return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + added - 1);
+    m_cells.insert(m_cells.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+    endInsertRows();
 }
 
 void ClassifierRowsModel::clear()
 {
     beginResetModel();
+    m_cursor.reset();
     m_cells.clear();
     m_cells.shrink_to_fit();
     endResetModel();

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <tuple>
 #include <memory>
 
 using namespace norva;
@@ -88,6 +89,60 @@ QStringList sortedAfterFirst(QStringList texts)
     return texts;
 }
 
+/// An OKATO entry of the generated classifier.
+struct OkatoEntry
+{
+    QString code;
+    int razdel;
+    QString name;
+    int type;
+    QString place;
+};
+
+/// A classifier of some thousand entries shaped like the official one: three
+/// regions with two kinds of subdivision each, districts with their heading,
+/// village councils (each with the heading of its settlements in section 2)
+/// and settlements, and towns; names repeat across regions, some with "ё".
+std::vector<OkatoEntry> generatedOkato()
+{
+    const QStringList roots{QStringLiteral("Никольск"), QStringLiteral("Берёзовск"), QStringLiteral("Каменск"),
+                            QStringLiteral("Троицк"), QStringLiteral("Озерск"), QStringLiteral("Покровск")};
+    const auto named = [&](int n, const QString &end) { return roots.at(n % roots.size()) + end; };
+    std::vector<OkatoEntry> rows;
+    const QStringList regions{QStringLiteral("45"), QStringLiteral("52"), QStringLiteral("86")};
+    for (int r = 0; r < regions.size(); ++r) {
+        const QString rr = regions.at(r);
+        const QString region = named(r, QStringLiteral("ая область"));
+        rows.push_back({rr + QStringLiteral("000000000"), 1, region, 2, QString()});
+        rows.push_back({rr + QStringLiteral("200000000"), 1, QStringLiteral("Районы ") + region + '/', 3, QString()});
+        rows.push_back({rr + QStringLiteral("400000000"), 1, QStringLiteral("Города ") + region + '/', 3, QString()});
+        for (int d = 0; d < 6; ++d) {
+            const QString district = rr + QStringLiteral("2%1").arg(d + 1, 2, 10, QLatin1Char('0'));
+            const QString districtName = named(d + r, QStringLiteral("ий район"));
+            rows.push_back({district + QStringLiteral("000000"), 1, districtName, 4, QStringLiteral("с ") + named(d, "ое")});
+            rows.push_back({district + QStringLiteral("800000"), 1, QStringLiteral("Сельсоветы ") + districtName + '/', 5,
+                            QString()});
+            for (int c = 0; c < 8; ++c) {
+                const QString council = district + QStringLiteral("8%1").arg(c * 11 + 1, 2, 10, QLatin1Char('0'));
+                const QString councilName = named(c + d, QStringLiteral("ий"));
+                rows.push_back({council + QStringLiteral("000"), 1, councilName, 6, QStringLiteral("п ") + councilName});
+                rows.push_back({council + QStringLiteral("000"), 2,
+                                QStringLiteral("Сельские населенные пункты ") + councilName + '/', 6, QString()});
+                for (int v = 0; v < 5; ++v)
+                    rows.push_back({council + QStringLiteral("%1").arg(v * 43 + 1, 3, 10, QLatin1Char('0')), 2,
+                                    QStringLiteral("село ") + named(v + c + d + r, QStringLiteral("ое")), 7, QString()});
+            }
+        }
+        for (int t = 0; t < 10; ++t)
+            rows.push_back({rr + QStringLiteral("4%1000000").arg(t * 9 + 1, 2, 10, QLatin1Char('0')), 1,
+                            QStringLiteral("г ") + named(t, QStringLiteral("ий")), 4, QString()});
+    }
+    std::sort(rows.begin(), rows.end(), [](const OkatoEntry &a, const OkatoEntry &b) {
+        return std::tie(a.code, a.razdel) < std::tie(b.code, b.razdel);
+    });
+    return rows;
+}
+
 /// A service database with the classifier rows above and a data module over it.
 struct Classifiers
 {
@@ -153,6 +208,25 @@ QString realService()
         const QString file = dir.filePath(QStringLiteral("real-service.fdb"));
         ServiceBuilder(DbFixture::source(QStringLiteral("db/service.sql")), QStringLiteral(NORVA_CATALOG_DIR))
             .build(file);
+        return file;
+    }();
+    return path;
+}
+
+/// A service database holding generatedOkato(), once per run.
+QString generatedService()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("generated-service.fdb"));
+        createDatabaseFromScript(file, DbFixture::source(QStringLiteral("db/service.sql")));
+        Database db(QStringLiteral("generated-okato"));
+        db.open(file);
+        Transaction t(db);
+        Statement insert(db, QStringLiteral("insert into OKATO (Code, Razdel, Name, Type, Place) values (?, ?, ?, ?, ?)"));
+        for (const OkatoEntry &e : generatedOkato())
+            insert.run({e.code, e.razdel, e.name, e.type, e.place});
+        t.commit();
         return file;
     }();
     return path;
@@ -329,6 +403,118 @@ private slots:
         p->sb_apply->click();
         QCOMPARE(p->isVisible(), expected.isEmpty());
         QCOMPARE(w.target.text(), expected.isEmpty() ? QStringLiteral("старый") : expected.first());
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    // The grid's rows, scrolled to the end, are every entry that the lists
+    // and fields ask for, by code (and section within a code). Steps as in
+    // okatoListsAndFieldsNarrowTogether; the expected rows come from the
+    // classifier filtered here: the code begins with the deepest list entry's
+    // prefix and contains "Code", name and locality contain "Name" and
+    // "Place" ignoring case and "ё"/"е".
+    void okatoFullClassifierAnswers_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("kinds");  // entries of "Тип", the empty one included
+        QTest::addColumn<int>("areas");  // entries of "Районы"
+
+        const QString kinds45 = QStringLiteral("T:Районы Никольская область/");
+        QTest::newRow("opened") << QStringList() << "" << 0 << 0;
+        QTest::newRow("code keystrokes") << QStringList{"Code=4", "Code=45", "Code=452", "Code=4521"} << "" << 0 << 0;
+        QTest::newRow("code inside the codes") << QStringList{"Code=801"} << "" << 0 << 0;
+        QTest::newRow("code matching nothing") << QStringList{"Code=999"} << "" << 0 << 0;
+        QTest::newRow("code's last digits") << QStringList{"Code=01044"} << "" << 0 << 0;
+        QTest::newRow("a whole code") << QStringList{"Code=45203801001"} << "" << 0 << 0;
+        QTest::newRow("code with a letter") << QStringList{"Code=4а"} << "" << 0 << 0;
+        QTest::newRow("code with a blank") << QStringList{"Code=45 "} << "" << 0 << 0;
+        QTest::newRow("name") << QStringList{"Name=НИКОЛЬСК"} << "" << 0 << 0;
+        QTest::newRow("name with е for ё") << QStringList{"Name=березовское"} << "" << 0 << 0;
+        QTest::newRow("name in capitals, Е for Ё") << QStringList{"Name=БЕРЕЗОВСК"} << "" << 0 << 0;
+        QTest::newRow("name with ё") << QStringList{"Name=Берёзовский"} << "" << 0 << 0;
+        QTest::newRow("locality") << QStringList{"Place=п троицк"} << "" << 0 << 0;
+        QTest::newRow("region") << QStringList{"R:Никольская область"} << "45" << 3 << 0;
+        QTest::newRow("region, kind") << QStringList{"R:Никольская область", kinds45} << "452" << 3 << 7;
+        QTest::newRow("region, kind, district")
+            << QStringList{"R:Никольская область", kinds45, "A:Каменский район"} << "45203" << 3 << 7;
+        QTest::newRow("district cleared") << QStringList{"R:Никольская область", kinds45, "A:Каменский район", "A:"}
+                                          << "452" << 3 << 7;
+        QTest::newRow("kind cleared") << QStringList{"R:Никольская область", kinds45, "T:"} << "45" << 3 << 0;
+        QTest::newRow("region cleared") << QStringList{"R:Каменская область", "R:"} << "" << 7 << 0;
+        QTest::newRow("district and name")
+            << QStringList{"R:Берёзовская область", "T:Районы Берёзовская область/", "A:Троицкий район",
+                           "Name=березовск"}
+            << "52203" << 3 << 7;
+        QTest::newRow("region, code and locality")
+            << QStringList{"R:Каменская область", "Code=801", "Place=П ОЗЕРСК"} << "86" << 3 << 0;
+    }
+    void okatoFullClassifierAnswers()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, prefix);
+        QFETCH(int, kinds);
+        QFETCH(int, areas);
+        const std::vector<OkatoEntry> classifier = generatedOkato();
+        Classifiers w(generatedService());
+        auto p = w.okato();
+        QString code, name, place;
+        for (const QString &step : steps) {
+            if (step.contains(QLatin1Char('='))) {
+                const QString field = step.section(QLatin1Char('='), 0, 0);
+                const QString text = step.section(QLatin1Char('='), 1);
+                (field == QLatin1String("Code") ? code : field == QLatin1String("Name") ? name : place) = text;
+                auto *edit = p->findChild<QLineEdit *>(QStringLiteral("Edit") + field);
+                QVERIFY2(edit, qPrintable(step));
+                edit->setText(text);
+                continue;
+            }
+            QComboBox *list = step.startsWith(QLatin1String("R:"))   ? p->cb_Region
+                              : step.startsWith(QLatin1String("T:")) ? p->cb_Type
+                                                                     : p->cb_Area;
+            QVERIFY2(choose(list, step.mid(2)), qPrintable(step));
+        }
+        const auto folded = [](QString s) { return s.replace(QChar(0x0451), QChar(0x0435)).replace(QChar(0x0401), QChar(0x0415)).toLower(); };
+        QStringList expected;
+        for (const OkatoEntry &e : classifier) // already by code and section
+            if (e.code.startsWith(prefix) && e.code.contains(code) && folded(e.name).contains(folded(name))
+                && folded(e.place).contains(folded(place)))
+                expected << e.code + QLatin1Char('|') + e.name + QLatin1Char('|') + e.place;
+
+        QAbstractItemModel *grid = p->DBGridEh->model();
+        while (grid->canFetchMore(QModelIndex()))
+            grid->fetchMore(QModelIndex());
+        QStringList shown;
+        for (int r = 0; r < p->rows().rowCount(); ++r)
+            shown << p->rows().text(r, 0) + QLatin1Char('|') + p->rows().text(r, 1) + QLatin1Char('|')
+                         + p->rows().text(r, 2);
+        QCOMPARE(shown.size(), expected.size());
+        QCOMPARE(shown, expected);
+        QCOMPARE(p->cb_Type->count(), kinds);
+        QCOMPARE(p->cb_Area->count(), areas);
+        QCOMPARE(p->selectedRow(), expected.isEmpty() ? -1 : 0);
+        QCOMPARE(p->notFound->isVisible(), expected.isEmpty());
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    // Opening reads the rows a batch at a time: the grid holds a first part
+    // of the classifier, scrolling to its end brings the next, and a row
+    // reached that way is the one "Выбрать" takes.
+    void okatoRowsComeAsTheGridScrolls()
+    {
+        const std::vector<OkatoEntry> classifier = generatedOkato();
+        Classifiers w(generatedService());
+        auto p = w.okato();
+        const int first = p->rows().rowCount();
+        QVERIFY2(first > 0 && first < int(classifier.size()), qPrintable(QString::number(first)));
+        QCOMPARE(p->selectedRow(), 0);
+        p->DBGridEh->scrollToBottom();
+        QCoreApplication::processEvents();
+        const int scrolled = p->rows().rowCount();
+        QVERIFY2(scrolled > first, qPrintable(QString::number(scrolled)));
+        QCOMPARE(p->rows().text(scrolled - 1, 0), classifier.at(size_t(scrolled - 1)).code);
+        p->DBGridEh->selectRow(scrolled - 1);
+        p->sb_apply->click();
+        QCOMPARE(w.target.text(), classifier.at(size_t(scrolled - 1)).code);
         QVERIFY(w.messages.shown.isEmpty());
     }
 
