@@ -1,9 +1,12 @@
 #include "store/ownwastemodel.h"
 
+#include "store/ownerlock.h"
 #include "store/tdm.h"
 #include "tables/core/wasterow.h"
 
 #include <QSqlField>
+
+#include <optional>
 
 namespace norva {
 
@@ -244,9 +247,18 @@ void OwnWasteModel::submitRow(int row)
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
-        m_dm.ConnectionData.exec(QStringLiteral("insert into GARBAGE (%1) values (%2)")
-                                     .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                                 params);
+        // Written only under an organisation that still exists; a caller's
+        // transaction holds the lock until it ends, else one of its own.
+        Database &db = m_dm.ConnectionData;
+        std::optional<Transaction> own;
+        if (!db.inTransaction())
+            own.emplace(db);
+        lockOrganisation(db, r.values.at(m_orgColumn));
+        db.exec(QStringLiteral("insert into GARBAGE (%1) values (%2)")
+                    .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                params);
+        if (own)
+            own->commit();
         r.savedKey = r.values.at(m_keyColumn);
     } else {
         params << r.savedKey;

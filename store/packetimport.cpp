@@ -1,6 +1,7 @@
 #include "store/packetimport.h"
 
 #include "store/database.h"
+#include "store/ownerlock.h"
 #include "store/orgrepository.h"
 
 #include <QSqlRecord>
@@ -60,6 +61,13 @@ PacketImportResult PacketImportRepository::import(const ReadPacket &packet, cons
     const PacketPlace found = place(packet.org.inn, packet.org.kpp, packet.yearNumber());
     if (found.annualRows > 0 && !replace)
         throw AnnualTableNotEmpty(found.annualRows);
+    // An organisation or year found here stays until the import ends: a
+    // deletion on another workstation meets the lock instead of leaving the
+    // packet's rows without their owner.
+    if (found.orgId)
+        lockOrganisation(m_db, *found.orgId);
+    if (found.yearId)
+        lockYear(m_db, *found.yearId);
     r.orgCreated = !found.orgId;
     r.orgId = found.orgId ? *found.orgId : createOrganisation(packet);
     r.yearCreated = !found.yearId;

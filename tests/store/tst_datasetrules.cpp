@@ -20,6 +20,10 @@ struct WorkBase
         f.createWork();
         dm = std::make_unique<TDM>(f.dir.path());
         dm->ConnectionData.open(f.path(TDM::kWorkFile));
+        // Own wastes are written only under an organisation that exists.
+        for (const int org : {kOrg, kOrg + 1})
+            dm->ConnectionData.exec(QStringLiteral("insert into Organizations (\"_ID_ORG\", NAME) values (?, ?)"),
+                                    {org, QStringLiteral("Организация %1").arg(org)});
         garb().setCurrentOrg([] { return kOrg; });
         garb().setEnableChangeNotZero([this] { return enableChangeNotZero; });
     }

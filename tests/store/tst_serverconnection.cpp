@@ -1,13 +1,17 @@
 #include "store/disposalobjectrepository.h"
 #include "store/opener.h"
 #include "store/orgrepository.h"
+#include "store/packetimport.h"
 #include "store/registry.h"
 #include "store/yearrepository.h"
 #include "support/dbfixture.h"
 #include "support/fbserver.h"
 #include "support/sharedworld.h"
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include <QtTest>
 
@@ -281,6 +285,52 @@ private slots:
         }
         QCOMPARE(first->ConnectionData.scalar(QStringLiteral("select count(*) from Years")).toInt(), 0);
         QCOMPARE(first->ConnectionData.scalar(QStringLiteral("select count(*) from ObjectsNV")).toInt(), 0);
+    }
+
+    /// A packet goes in while another workstation's deletion of its
+    /// organisation is not yet committed: the import waits for it and is
+    /// refused, and no year or row is left without its organisation.
+    void importMeetsAnOrganisationBeingDeleted()
+    {
+        SharedWorld w(server);
+        auto mine = w.workstation();
+        std::promise<void> deleted;
+        std::thread deleter([&w, &deleted] {
+            Database other(QStringLiteral("deleting-workstation"));
+            other.attach(w.connection().target(), FbServer::userName(), FbServer::userPassword());
+            other.beginTransaction();
+            // As the organisation manager deletes: its years, then itself.
+            other.exec(QStringLiteral("delete from Years where ID_ORG = ?"), {w.org});
+            other.exec(QStringLiteral("delete from Organizations where \"_ID_ORG\" = ?"), {w.org});
+            deleted.set_value();
+            // Long enough for the import to reach the organisation first.
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            other.commit();
+            other.close();
+        });
+        deleted.get_future().wait();
+        ReadPacket packet;
+        packet.year.year = QStringLiteral("2023");
+        WasteRow fact;
+        fact.name = QStringLiteral("Отход");
+        fact.fkko = QStringLiteral("11111111003");
+        fact.dangerClass = 3;
+        packet.facts = {fact};
+        bool refused = false;
+        try {
+            PacketImportRepository(mine->ConnectionData).import(packet, QString(), true);
+        } catch (const DbError &e) {
+            refused = true;
+            QCOMPARE(e.kind(), DbError::Kind::Conflict);
+        }
+        deleter.join();
+        QVERIFY(refused);
+        QCOMPARE(mine->ConnectionData
+                     .scalar(QStringLiteral("select count(*) from Years y where not exists "
+                                            "(select 1 from Organizations o where o.\"_ID_ORG\" = y.ID_ORG)"))
+                     .toInt(),
+                 0);
+        QCOMPARE(mine->ConnectionData.scalar(QStringLiteral("select count(*) from \"2TP\"")).toInt(), 0);
     }
 
     void upgradeWaitsForTheOnlyAttachment_data()

@@ -154,6 +154,9 @@ struct Catalog
         dm = std::make_unique<TDM>(f.dir.path());
         dm->ConnectionService.open(service.isEmpty() ? f.path(TDM::kServiceFile) : service);
         dm->ConnectionData.open(f.path(TDM::kWorkFile));
+        // Own wastes are written only under an organisation that exists.
+        dm->ConnectionData.exec(QStringLiteral("insert into Organizations (\"_ID_ORG\", Name) values (?, ?)"),
+                                {kOrg, QStringLiteral("Орг")});
         dm->DataSetGarb.setCurrentOrg([] { return kOrg; });
     }
 
@@ -361,8 +364,6 @@ private slots:
         QCOMPARE(own->data(own->index(0, ownCode)).toString(), QStringLiteral("2 22 222 22 22 4"));
         QCOMPARE(own->data(own->index(0, ownCode), Qt::EditRole).toString(), kSlag);
 
-        c.dm->ConnectionData.exec(QStringLiteral("insert into Organizations (\"_ID_ORG\", Name) values (?, ?)"),
-                                  {kOrg, QStringLiteral("Орг")});
         c.dm->ConnectionData.exec(QStringLiteral("insert into Years (\"_ID_YEAR\", ID_ORG, \"YEAR\") values (?, ?, ?)"),
                                   {7, kOrg, 2024});
         AnnualTableModel grid(*c.dm);

@@ -1,3 +1,5 @@
+#include "store/orgrepository.h"
+#include "store/ownwastemodel.h"
 #include "store/wastetablerepository.h"
 #include "store/yearrepository.h"
 #include "support/sharedworld.h"
@@ -207,6 +209,29 @@ private slots:
         }
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(other->ConnectionData.scalar(QStringLiteral("select count(*) from \"2TP\"")).toInt(), 0);
+    }
+
+    /// The organisation was deleted on another workstation: an own waste
+    /// added under it is refused and none is left without its organisation.
+    void organisationDeletedElsewhereTakesNoOwnWastes()
+    {
+        SharedWorld w(server);
+        auto mine = w.workstation();
+        OwnWasteModel &own = mine->DataSetGarb;
+        own.setCurrentOrg([&w] { return w.org; });
+        own.open(w.org);
+        auto other = w.workstation();
+        OrgRepository(other->ConnectionData).remove(w.org);
+        const int row = own.appendRow();
+        QVERIFY(own.setValue(row, QStringLiteral("NAME"), QStringLiteral("Свой отход")));
+        try {
+            own.submitRow(row);
+            QFAIL("an own waste went under a deleted organisation");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::Conflict);
+            QCOMPARE(e.message(), QStringLiteral("Организация удалена другим пользователем. Изменения не сохранены."));
+        }
+        QCOMPARE(other->ConnectionData.scalar(QStringLiteral("select count(*) from GARBAGE")).toInt(), 0);
     }
 };
 
