@@ -269,4 +269,11 @@ void setDatabaseReadOnly(const QString &absolutePath)
                QStringLiteral("Не удалось перевести базу данных %1 в режим только для чтения:\n%2"));
 }
 
+void setForcedWrites(const QString &absolutePath, bool on)
+{
+    const char forceWrite[] = {isc_dpb_force_write, 1, char(on ? 1 : 0)};
+    attachOnce(absolutePath, QByteArray(forceWrite, sizeof forceWrite),
+               QStringLiteral("Не удалось подключиться к базе данных %1:\n%2"));
+}
+
 } // namespace norva

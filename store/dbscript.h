@@ -43,4 +43,9 @@ void createDatabaseFromScript(const QString &absolutePath, const QString &script
 /// attachment may read it, none may write.
 void setDatabaseReadOnly(const QString &absolutePath);
 
+/// Writes of a database (not open elsewhere) are forced through at every
+/// page, or with \a on false left to the system's cache (for a file that is
+/// flushed once when complete).
+void setForcedWrites(const QString &absolutePath, bool on);
+
 } // namespace norva

@@ -15,7 +15,6 @@
 #include <QHash>
 #include <QFileInfo>
 
-#include <ibase.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,37 +41,6 @@ void removeFile(const QString &path)
 {
     std::error_code ignored;
     std::filesystem::remove(std::filesystem::path(QFile::encodeName(path).toStdString()), ignored);
-}
-
-/// Writes of the database file are left to the system's cache (the file is
-/// a temporary one until it is complete, and is flushed once before its
-/// rename) or, with \a on, forced through at every page.
-void setForcedWrites(const QString &absolutePath, bool on)
-{
-    const QByteArray path = absolutePath.toUtf8();
-    const QByteArray user = QByteArrayLiteral("SYSDBA");
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    dpb.append(char(isc_dpb_user_name));
-    dpb.append(char(user.size()));
-    dpb.append(user);
-    dpb.append(char(isc_dpb_utf8_filename));
-    dpb.append(char(0));
-    dpb.append(char(isc_dpb_force_write));
-    dpb.append(char(1));
-    dpb.append(char(on ? 1 : 0));
-    ISC_STATUS_ARRAY status = {};
-    isc_db_handle db = 0;
-    isc_attach_database(status, 0, path.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
-    if (status[0] == 1 && status[1] != 0) {
-        char text[512];
-        const ISC_STATUS *vector = status;
-        QString message;
-        while (fb_interpret(text, sizeof text, &vector) > 0)
-            message += QString::fromUtf8(text) + QLatin1Char(' ');
-        throw DbError(QStringLiteral("Не удалось подключиться к базе данных %1:\n%2").arg(absolutePath, message.trimmed()));
-    }
-    isc_detach_database(status, &db);
 }
 
 /// Puts what the system holds of the file on the disk.

@@ -18,6 +18,22 @@ class TestSharedOrgs : public QObject
 
     FbServer server;
 
+    /// Starts \a w with its work database on the test's server.
+    bool startOnServer(OrgsWorld &w)
+    {
+        QString out;
+        if (!server.grantToPublic(w.files.path(TDM::kWorkFile), &out)) {
+            qWarning("%s", qPrintable(out));
+            return false;
+        }
+        w.workConnection.host = QStringLiteral("127.0.0.1");
+        w.workConnection.port = server.port();
+        w.workConnection.path = w.files.path(TDM::kWorkFile);
+        w.signIn = {FbServer::userName(), FbServer::userPassword()};
+        w.start();
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -48,13 +64,7 @@ private slots:
         const int org = w.addOrg(QStringLiteral("Альфа"));
         w.addYearRow(org, 2022);
         const int open = w.addYearRow(org, 2023);
-        QString out;
-        QVERIFY2(server.grantToPublic(w.files.path(TDM::kWorkFile), &out), qPrintable(out));
-        w.workConnection.host = QStringLiteral("127.0.0.1");
-        w.workConnection.port = server.port();
-        w.workConnection.path = w.files.path(TDM::kWorkFile);
-        w.signIn = {FbServer::userName(), FbServer::userPassword()};
-        w.start();
+        QVERIFY(startOnServer(w));
         w.choose(org);
         QCOMPARE(w.ctx().yearId, open);
 
@@ -97,13 +107,7 @@ private slots:
         OrgsWorld w;
         const int org = w.addOrg(QStringLiteral("Альфа"));
         w.addYearRow(org, 2023);
-        QString out;
-        QVERIFY2(server.grantToPublic(w.files.path(TDM::kWorkFile), &out), qPrintable(out));
-        w.workConnection.host = QStringLiteral("127.0.0.1");
-        w.workConnection.port = server.port();
-        w.workConnection.path = w.files.path(TDM::kWorkFile);
-        w.signIn = {FbServer::userName(), FbServer::userPassword()};
-        w.start();
+        QVERIFY(startOnServer(w));
         w.choose(org);
         auto *name = w.orgPage->findChild<QLineEdit *>(QStringLiteral("OrgNameEdit"));
         QVERIFY(name);
