@@ -6,8 +6,28 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 
 namespace norva {
+
+/// The OKATO entries in the order of the grid (code, section): code, name
+/// and locality of each as they are stored, every column one text with the
+/// end of each entry's part.
+struct OkatoList
+{
+    QString codes, names, places;
+    std::vector<quint32> codeEnds, nameEnds, placeEnds;
+
+    size_t size() const { return codeEnds.size(); }
+    static QStringView part(const QString &text, const std::vector<quint32> &ends, size_t row)
+    {
+        const quint32 from = row == 0 ? 0 : ends[row - 1];
+        return QStringView(text).mid(from, ends[row] - from);
+    }
+    QStringView code(size_t row) const { return part(codes, codeEnds, row); }
+    QStringView name(size_t row) const { return part(names, nameEnds, row); }
+    QStringView place(size_t row) const { return part(places, placeEnds, row); }
+};
 
 namespace {
 
@@ -40,6 +60,50 @@ QString codeTailsCondition(const QString &digits, QVariantList &params)
     return QLatin1Char('(') + tails.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
+/// Each UTF-16 unit as "containing" compares it: upper case, one unit for
+/// one ("ß" stays), with "Ё" read as "Е" as folded() and withoutYo() read it.
+const std::array<char16_t, 0x10000> &foldTable()
+{
+    static const auto table = [] {
+        std::array<char16_t, 0x10000> t{};
+        for (uint c = 0; c < t.size(); ++c) {
+            const uint upper = QChar::isSurrogate(c) ? c : QChar::toUpper(c);
+            t[c] = char16_t(upper == 0x0401 ? 0x0415 : upper <= 0xFFFF ? upper : c);
+        }
+        return t;
+    }();
+    return table;
+}
+
+/// A search text as the in-memory search compares it.
+std::u16string foldedText(QStringView text)
+{
+    const auto &fold = foldTable();
+    std::u16string result(size_t(text.size()), u'\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        result[size_t(i)] = fold[text[i].unicode()];
+    return result;
+}
+
+/// True when \a text holds \a pattern (folded), ignoring case and "ё"/"е".
+bool holds(QStringView text, const std::u16string &pattern)
+{
+    const auto &fold = foldTable();
+    const qsizetype m = qsizetype(pattern.size());
+    const char16_t first = pattern[0];
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.data());
+    for (qsizetype i = 0, last = text.size() - m; i <= last; ++i) {
+        if (fold[s[i]] != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && fold[s[i + k]] == pattern[size_t(k)])
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
 bool allDigits(const QString &text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -52,11 +116,26 @@ ClassifierCursor::ClassifierCursor(QSqlQuery query, int columns)
 {
 }
 
+ClassifierCursor::ClassifierCursor(std::shared_ptr<const OkatoList> list, std::vector<quint32> rows)
+    : m_list(std::move(list)), m_listRows(std::move(rows)), m_columns(3), m_atEnd(m_listRows.empty())
+{
+}
+
 ClassifierCursor::~ClassifierCursor() = default;
 
 int ClassifierCursor::fetch(int count, std::vector<QString> &cells)
 {
     int fetched = 0;
+    if (m_list) {
+        for (; !m_atEnd && fetched < count; ++fetched) {
+            const size_t row = m_listRows[m_nextListRow];
+            cells.push_back(m_list->code(row).toString());
+            cells.push_back(m_list->name(row).toString());
+            cells.push_back(m_list->place(row).toString());
+            m_atEnd = ++m_nextListRow == m_listRows.size();
+        }
+        return fetched;
+    }
     while (!m_atEnd && fetched < count) {
         if (!m_query->next()) {
             m_atEnd = true;
@@ -75,6 +154,49 @@ int ClassifierCursor::fetch(int count, std::vector<QString> &cells)
 }
 
 CatalogRepository::CatalogRepository(Database &service) : m_service(service) {}
+
+CatalogRepository::~CatalogRepository() = default;
+
+bool CatalogRepository::okatoListComplete() const
+{
+    return m_okatoList && !m_okatoLoading;
+}
+
+bool CatalogRepository::loadOkatoList(int rows)
+{
+    if (okatoListComplete())
+        return true;
+    if (!m_okatoList) {
+        m_okatoLoading = std::make_unique<QSqlQuery>(m_service.exec(kOkatoRows + QStringLiteral(" order by Code, Razdel")));
+        m_okatoList = std::make_shared<OkatoList>();
+    }
+    OkatoList &list = *m_okatoList;
+    QSqlQuery &q = *m_okatoLoading;
+    for (int n = 0; n < rows; ++n) {
+        if (!q.next()) {
+            const QSqlError error = q.lastError();
+            m_okatoLoading.reset();
+            if (error.isValid()) {
+                m_okatoList.reset();
+                throw DbError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+            }
+            list.codes.squeeze();
+            list.names.squeeze();
+            list.places.squeeze();
+            list.codeEnds.shrink_to_fit();
+            list.nameEnds.shrink_to_fit();
+            list.placeEnds.shrink_to_fit();
+            return true;
+        }
+        list.codes += q.value(0).toString();
+        list.codeEnds.push_back(quint32(list.codes.size()));
+        list.names += q.value(1).toString();
+        list.nameEnds.push_back(quint32(list.names.size()));
+        list.places += q.value(2).toString();
+        list.placeEnds.push_back(quint32(list.places.size()));
+    }
+    return false;
+}
 
 ClassifierRows CatalogRepository::rows(int columns, const QString &sql, const QVariantList &params)
 {
@@ -132,6 +254,21 @@ ClassifierRows CatalogRepository::fkko(const FkkoSearch &search)
 
 std::unique_ptr<ClassifierCursor> CatalogRepository::okato(const OkatoFilter &filter)
 {
+    if (okatoListComplete() && (!filter.name.isEmpty() || !filter.place.isEmpty())) {
+        // The conditions of the statement below, in memory: "starting with"
+        // as is, "containing" ignoring case, the name and locality also "ё".
+        const OkatoList &list = *m_okatoList;
+        const std::u16string code = foldedText(filter.code), name = foldedText(withoutYo(filter.name)),
+                             place = foldedText(withoutYo(filter.place));
+        std::vector<quint32> found;
+        for (size_t row = 0; row < list.size(); ++row) {
+            if ((filter.prefix.isEmpty() || list.code(row).startsWith(filter.prefix))
+                && (code.empty() || holds(list.code(row), code)) && (name.empty() || holds(list.name(row), name))
+                && (place.empty() || holds(list.place(row), place)))
+                found.push_back(quint32(row));
+        }
+        return std::make_unique<ClassifierCursor>(m_okatoList, std::move(found));
+    }
     QString where;
     QVariantList params;
     const auto add = [&](const QString &condition) {
