@@ -85,6 +85,17 @@ std::u16string foldedText(QStringView text)
     return result;
 }
 
+/// True when every character of \a text keeps its length in UTF-8 in
+/// capitals: the engine finds others ("ı", "ſ") in no text, memory would.
+bool foldsInPlace(QStringView text)
+{
+    const auto width = [](uint c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; };
+    const auto &fold = foldTable();
+    return std::all_of(text.begin(), text.end(), [&](QChar c) {
+        return !c.isSurrogate() && width(c.unicode()) == width(fold[c.unicode()]);
+    });
+}
+
 /// True when \a text holds \a pattern (folded), ignoring case and "ё"/"е".
 bool holds(QStringView text, const std::u16string &pattern)
 {
@@ -254,7 +265,8 @@ ClassifierRows CatalogRepository::fkko(const FkkoSearch &search)
 
 std::unique_ptr<ClassifierCursor> CatalogRepository::okato(const OkatoFilter &filter)
 {
-    if (okatoListComplete() && (!filter.name.isEmpty() || !filter.place.isEmpty())) {
+    if (okatoListComplete() && (!filter.name.isEmpty() || !filter.place.isEmpty()) && foldsInPlace(filter.code)
+        && foldsInPlace(filter.name) && foldsInPlace(filter.place)) {
         // The conditions of the statement below, in memory: "starting with"
         // as is, "containing" ignoring case, the name and locality also "ё".
         const OkatoList &list = *m_okatoList;
