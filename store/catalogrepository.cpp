@@ -10,25 +10,6 @@
 
 namespace norva {
 
-/// The OKATO entries in the order of the grid (code, section): code, name
-/// and locality of each as they are stored, every column one text with the
-/// end of each entry's part.
-struct OkatoList
-{
-    QString codes, names, places;
-    std::vector<quint32> codeEnds, nameEnds, placeEnds;
-
-    size_t size() const { return codeEnds.size(); }
-    static QStringView part(const QString &text, const std::vector<quint32> &ends, size_t row)
-    {
-        const quint32 from = row == 0 ? 0 : ends[row - 1];
-        return QStringView(text).mid(from, ends[row] - from);
-    }
-    QStringView code(size_t row) const { return part(codes, codeEnds, row); }
-    QStringView name(size_t row) const { return part(names, nameEnds, row); }
-    QStringView place(size_t row) const { return part(places, placeEnds, row); }
-};
-
 namespace {
 
 const QString kOkatoRows = QStringLiteral("select Code, Name, Place from OKATO");
@@ -97,7 +78,7 @@ bool foldsInPlace(QStringView text)
 }
 
 /// True when \a text holds \a pattern (folded), ignoring case and "ё"/"е".
-bool holds(QStringView text, const std::u16string &pattern)
+bool holdsFolded(QStringView text, const std::u16string &pattern)
 {
     const auto &fold = foldTable();
     const qsizetype m = qsizetype(pattern.size());
@@ -122,6 +103,146 @@ bool allDigits(const QString &text)
 
 } // namespace
 
+struct OkatoPattern;
+
+/// One column of the OKATO entries held in memory, entry after entry: a
+/// character of ASCII or of the Cyrillic block (U+0400..U+047F) in one byte,
+/// an entry with any other character kept aside whole.
+struct OkatoColumn
+{
+    void append(const QString &text);
+    void squeeze();
+    QString text(size_t row) const;
+    /// True when entry \a row holds \a pattern as "containing" finds it.
+    bool holds(size_t row, const OkatoPattern &pattern) const;
+
+    static int byteOf(char16_t c); ///< -1 for a character without one byte
+    static char16_t charOf(uchar b);
+    size_t size() const { return ends.size(); }
+
+private:
+    std::pair<quint32, quint32> span(size_t row) const
+    {
+        const quint32 from = row == 0 ? 0 : ends[row - 1];
+        return {from, ends[row] - from};
+    }
+    const QString *other(size_t row) const;
+
+    QByteArray bytes;
+    std::vector<quint32> ends;
+    std::vector<std::pair<quint32, QString>> others; ///< by entry
+};
+
+/// The OKATO entries in memory in the order of the grid (code, section).
+struct OkatoList
+{
+    OkatoColumn code, name, place;
+    size_t size() const { return code.size(); }
+};
+
+/// A text searched for in an OKATO column: folded as foldTable() folds
+/// it, and in the one-byte form of OkatoColumn when it has one.
+struct OkatoPattern
+{
+    explicit OkatoPattern(QStringView text) : folded(foldedText(text))
+    {
+        for (char16_t c : folded) {
+            const int b = OkatoColumn::byteOf(c);
+            if (b < 0) {
+                bytes.clear();
+                inBytes = false;
+                break;
+            }
+            bytes.push_back(char(b));
+        }
+    }
+    bool empty() const { return folded.empty(); }
+
+    std::u16string folded;
+    std::string bytes;
+    bool inBytes = true; ///< false: no entry in one-byte form can hold it
+};
+
+char16_t OkatoColumn::charOf(uchar b)
+{
+    return b < 0x80 ? char16_t(b) : char16_t(0x0400 + (b - 0x80));
+}
+
+int OkatoColumn::byteOf(char16_t c)
+{
+    return c < 0x80 ? int(c) : c >= 0x0400 && c < 0x0480 ? 0x80 + (c - 0x0400) : -1;
+}
+
+void OkatoColumn::append(const QString &text)
+{
+    const qsizetype start = bytes.size();
+    for (QChar c : text) {
+        const int b = byteOf(c.unicode());
+        if (b < 0) {
+            bytes.truncate(start);
+            others.emplace_back(quint32(ends.size()), text);
+            break;
+        }
+        bytes.append(char(b));
+    }
+    ends.push_back(quint32(bytes.size()));
+}
+
+void OkatoColumn::squeeze()
+{
+    bytes.squeeze();
+    ends.shrink_to_fit();
+    others.shrink_to_fit();
+}
+
+const QString *OkatoColumn::other(size_t row) const
+{
+    if (others.empty() || span(row).second != 0)
+        return nullptr;
+    const auto it = std::lower_bound(others.begin(), others.end(), quint32(row),
+                                     [](const auto &o, quint32 r) { return o.first < r; });
+    return it != others.end() && it->first == row ? &it->second : nullptr;
+}
+
+QString OkatoColumn::text(size_t row) const
+{
+    if (const QString *o = other(row))
+        return *o;
+    const auto [from, size] = span(row);
+    QString result(size, Qt::Uninitialized);
+    for (quint32 i = 0; i < size; ++i)
+        result[i] = QChar(charOf(uchar(bytes[from + i])));
+    return result;
+}
+
+bool OkatoColumn::holds(size_t row, const OkatoPattern &pattern) const
+{
+    if (const QString *o = other(row))
+        return holdsFolded(*o, pattern.folded);
+    if (!pattern.inBytes)
+        return false;
+    static const auto fold = [] {
+        std::array<uchar, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = uchar(byteOf(foldTable()[charOf(uchar(b))]));
+        return t;
+    }();
+    const auto [from, size] = span(row);
+    const uchar *s = reinterpret_cast<const uchar *>(bytes.constData()) + from;
+    const qsizetype m = qsizetype(pattern.bytes.size());
+    const uchar first = uchar(pattern.bytes[0]);
+    for (qsizetype i = 0, last = qsizetype(size) - m; i <= last; ++i) {
+        if (fold[s[i]] != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && fold[s[i + k]] == uchar(pattern.bytes[size_t(k)]))
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
 ClassifierCursor::ClassifierCursor(QSqlQuery query, int columns)
     : m_query(std::make_unique<QSqlQuery>(std::move(query))), m_columns(columns)
 {
@@ -140,9 +261,9 @@ int ClassifierCursor::fetch(int count, std::vector<QString> &cells)
     if (m_list) {
         for (; !m_atEnd && fetched < count; ++fetched) {
             const size_t row = m_listRows[m_nextListRow];
-            cells.push_back(m_list->code(row).toString());
-            cells.push_back(m_list->name(row).toString());
-            cells.push_back(m_list->place(row).toString());
+            cells.push_back(m_list->code.text(row));
+            cells.push_back(m_list->name.text(row));
+            cells.push_back(m_list->place.text(row));
             m_atEnd = ++m_nextListRow == m_listRows.size();
         }
         return fetched;
@@ -191,20 +312,13 @@ bool CatalogRepository::loadOkatoList(int rows)
                 m_okatoList.reset();
                 throw DbError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
             }
-            list.codes.squeeze();
-            list.names.squeeze();
-            list.places.squeeze();
-            list.codeEnds.shrink_to_fit();
-            list.nameEnds.shrink_to_fit();
-            list.placeEnds.shrink_to_fit();
+            for (OkatoColumn *column : {&list.code, &list.name, &list.place})
+                column->squeeze();
             return true;
         }
-        list.codes += q.value(0).toString();
-        list.codeEnds.push_back(quint32(list.codes.size()));
-        list.names += q.value(1).toString();
-        list.nameEnds.push_back(quint32(list.names.size()));
-        list.places += q.value(2).toString();
-        list.placeEnds.push_back(quint32(list.places.size()));
+        list.code.append(q.value(0).toString());
+        list.name.append(q.value(1).toString());
+        list.place.append(q.value(2).toString());
     }
     return false;
 }
@@ -270,13 +384,12 @@ std::unique_ptr<ClassifierCursor> CatalogRepository::okato(const OkatoFilter &fi
         // The conditions of the statement below, in memory: "starting with"
         // as is, "containing" ignoring case, the name and locality also "ё".
         const OkatoList &list = *m_okatoList;
-        const std::u16string code = foldedText(filter.code), name = foldedText(withoutYo(filter.name)),
-                             place = foldedText(withoutYo(filter.place));
+        const OkatoPattern code(filter.code), name(withoutYo(filter.name)), place(withoutYo(filter.place));
         std::vector<quint32> found;
         for (size_t row = 0; row < list.size(); ++row) {
-            if ((filter.prefix.isEmpty() || list.code(row).startsWith(filter.prefix))
-                && (code.empty() || holds(list.code(row), code)) && (name.empty() || holds(list.name(row), name))
-                && (place.empty() || holds(list.place(row), place)))
+            if ((filter.prefix.isEmpty() || list.code.text(row).startsWith(filter.prefix))
+                && (code.empty() || list.code.holds(row, code)) && (name.empty() || list.name.holds(row, name))
+                && (place.empty() || list.place.holds(row, place)))
                 found.push_back(quint32(row));
         }
         return std::make_unique<ClassifierCursor>(m_okatoList, std::move(found));

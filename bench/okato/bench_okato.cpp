@@ -1,8 +1,9 @@
 // The OKATO picker over a full-size classifier (about 180,000 entries in a
-// service database, generated): opening, one keystroke of a code, a name
-// search and a region choice as the user makes them, beside the raw statement
-// each needs run on the same connection; medians, ratio and the memory the
-// opening adds.
+// service database, generated): opening, one keystroke of a code, name and
+// locality searches (from the engine, then from memory once the picker has
+// read the names while idle) and a region choice as the user makes them,
+// beside the raw statement each needs run on the same connection; medians,
+// ratio, the memory the opening adds and that of the names in memory.
 //
 //   bench_okato [runs]      (FIREBIRD_LOCK is set to a private folder)
 
@@ -184,7 +185,7 @@ int main(int argc, char **argv)
 
     std::vector<double> open, openRaw, code, codeRaw, name, nameRaw, rare, rareRaw, region, regionRaw, place, placeRaw,
         load, nameMem, rareMem, placeMem;
-    double added = 0, listed = 0;
+    double added = 0, listed = 0, held = 0;
     int shownOpen = 0, shownCode = 0, shownName = 0, shownRare = 0, shownRegion = 0, shownPlace = 0;
     for (int i = 0; i < runs; ++i) {
         resetPeakMemory();
@@ -247,6 +248,7 @@ int main(int argc, char **argv)
                 QCoreApplication::processEvents();
         }));
         listed = std::max(listed, statusMiB("VmHWM") - beforeLoad);
+        held = std::max(held, statusMiB("VmRSS") - beforeLoad);
         searches(nameMem, rareMem, placeMem);
 
         region.push_back(timed([&] { picker->cb_Region->setCurrentIndex(picker->cb_Region->findText(regionName)); }));
@@ -281,8 +283,8 @@ int main(int argc, char **argv)
     line(out, QStringLiteral("region %1 chosen (%2 rows)").arg(kRegion).arg(shownRegion), median(region),
          median(regionRaw), QStringLiteral("indexed prefix, the same rows + kinds"));
     out << "names read into memory while idle: " << QString::number(median(load), 'f', 1) << " ms in all, in batches of "
-        << TFormOKATOPick::kNamesBatch << " rows; memory they add (peak): " << QString::number(listed, 'f', 1)
-        << " MiB\n";
+        << TFormOKATOPick::kNamesBatch << " rows; memory they add: " << QString::number(listed, 'f', 1) << " MiB at the peak, "
+        << QString::number(held, 'f', 1) << " MiB held\n";
     out << "memory added by opening (peak over the size before): " << QString::number(added, 'f', 1)
         << " MiB; peak of the process: " << QString::number(statusMiB("VmHWM"), 'f', 1) << " MiB\n";
     return 0;
