@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace norva {
@@ -90,6 +91,10 @@ TFormOKATOPick::TFormOKATOPick(TDM &dm, QWidget *parent)
     connect(cb_Area, &QComboBox::currentIndexChanged, this, &TFormOKATOPick::cb_AreaChange);
     for (QLineEdit *edit : {EditCode, EditName, EditPlace})
         connect(edit, &QLineEdit::textChanged, this, &TFormOKATOPick::searchChanged);
+
+    m_namesLoader = new QTimer(this);
+    m_namesLoader->setInterval(0);
+    connect(m_namesLoader, &QTimer::timeout, this, &TFormOKATOPick::loadNames);
 }
 
 void TFormOKATOPick::pick(TDM &dm, QLineEdit *target, QWidget *owner)
@@ -114,6 +119,18 @@ void TFormOKATOPick::FormShow()
         fillList(cb_Area, {});
         showFiltered();
     });
+    if (!namesInMemory())
+        m_namesLoader->start();
+}
+
+void TFormOKATOPick::loadNames()
+{
+    try {
+        if (m_catalog.loadOkatoList(kNamesBatch))
+            m_namesLoader->stop();
+    } catch (const DbError &) {
+        m_namesLoader->stop();
+    }
 }
 
 void TFormOKATOPick::cb_RegionChange()

@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QTimer;
 
 namespace norva {
 
@@ -32,6 +33,13 @@ public:
     void cb_AreaChange();
     /// Any search field changed: the grid shows what every list and field asks for.
     void searchChanged();
+    /// True once the classifier's names are read into memory (a batch at a
+    /// time while the picker is idle, from its showing on): from then on a
+    /// name or locality search no longer reads the whole table.
+    bool namesInMemory() const { return m_catalog.okatoListComplete(); }
+    /// Rows read into memory in one idle moment.
+    static constexpr int kNamesBatch = 2048;
+
     QComboBox *cb_Region = nullptr;
     QComboBox *cb_Type = nullptr;
     QComboBox *cb_Area = nullptr;
@@ -48,9 +56,14 @@ private:
     /// The code prefix the deepest chosen list entry stands for; empty when none.
     QString chosenPrefix() const;
     void showFiltered();
+    /// Reads the next batch of names into memory; stops when all are read or
+    /// the engine fails (the searches keep asking the engine then).
+    void loadNames();
     /// Fills \a list with an empty entry and \a entries (code and level as the
     /// items' data); leaves it empty when there are no entries.
     void fillList(QComboBox *list, const std::vector<CatalogRepository::OkatoListEntry> &entries);
+
+    QTimer *m_namesLoader = nullptr;
 };
 
 } // namespace norva

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 
 namespace norva {
 
@@ -40,6 +41,61 @@ QString codeTailsCondition(const QString &digits, QVariantList &params)
     return QLatin1Char('(') + tails.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
+/// Each UTF-16 unit as "containing" compares it: upper case, one unit for
+/// one ("ß" stays), with "Ё" read as "Е" as folded() and withoutYo() read it.
+const std::array<char16_t, 0x10000> &foldTable()
+{
+    static const auto table = [] {
+        std::array<char16_t, 0x10000> t{};
+        for (uint c = 0; c < t.size(); ++c) {
+            const uint upper = QChar::isSurrogate(c) ? c : QChar::toUpper(c);
+            t[c] = char16_t(upper == 0x0401 ? 0x0415 : upper <= 0xFFFF ? upper : c);
+        }
+        return t;
+    }();
+    return table;
+}
+
+/// A search text as the in-memory search compares it.
+std::u16string foldedText(QStringView text)
+{
+    const auto &fold = foldTable();
+    std::u16string result(size_t(text.size()), u'\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        result[size_t(i)] = fold[text[i].unicode()];
+    return result;
+}
+
+/// True when every character of \a text keeps its length in UTF-8 in
+/// capitals: the engine finds others ("ı", "ſ") in no text, memory would.
+bool foldsInPlace(QStringView text)
+{
+    const auto width = [](uint c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; };
+    const auto &fold = foldTable();
+    return std::all_of(text.begin(), text.end(), [&](QChar c) {
+        return !c.isSurrogate() && width(c.unicode()) == width(fold[c.unicode()]);
+    });
+}
+
+/// True when \a text holds \a pattern (folded), ignoring case and "ё"/"е".
+bool holdsFolded(QStringView text, const std::u16string &pattern)
+{
+    const auto &fold = foldTable();
+    const qsizetype m = qsizetype(pattern.size());
+    const char16_t first = pattern[0];
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.data());
+    for (qsizetype i = 0, last = text.size() - m; i <= last; ++i) {
+        if (fold[s[i]] != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && fold[s[i + k]] == pattern[size_t(k)])
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
 bool allDigits(const QString &text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -47,8 +103,153 @@ bool allDigits(const QString &text)
 
 } // namespace
 
+struct OkatoPattern;
+
+/// One column of the OKATO entries held in memory, entry after entry: a
+/// character of ASCII or of the Cyrillic block (U+0400..U+047F) in one byte,
+/// an entry with any other character kept aside whole.
+struct OkatoColumn
+{
+    void append(const QString &text);
+    void squeeze();
+    QString text(size_t row) const;
+    /// True when entry \a row holds \a pattern as "containing" finds it.
+    bool holds(size_t row, const OkatoPattern &pattern) const;
+
+    static int byteOf(char16_t c); ///< -1 for a character without one byte
+    static char16_t charOf(uchar b);
+    size_t size() const { return ends.size(); }
+
+private:
+    std::pair<quint32, quint32> span(size_t row) const
+    {
+        const quint32 from = row == 0 ? 0 : ends[row - 1];
+        return {from, ends[row] - from};
+    }
+    const QString *other(size_t row) const;
+
+    QByteArray bytes;
+    std::vector<quint32> ends;
+    std::vector<std::pair<quint32, QString>> others; ///< by entry
+};
+
+/// The OKATO entries in memory in the order of the grid (code, section).
+struct OkatoList
+{
+    OkatoColumn code, name, place;
+    size_t size() const { return code.size(); }
+};
+
+/// A text searched for in an OKATO column: folded as foldTable() folds
+/// it, and in the one-byte form of OkatoColumn when it has one.
+struct OkatoPattern
+{
+    explicit OkatoPattern(QStringView text) : folded(foldedText(text))
+    {
+        for (char16_t c : folded) {
+            const int b = OkatoColumn::byteOf(c);
+            if (b < 0) {
+                bytes.clear();
+                inBytes = false;
+                break;
+            }
+            bytes.push_back(char(b));
+        }
+    }
+    bool empty() const { return folded.empty(); }
+
+    std::u16string folded;
+    std::string bytes;
+    bool inBytes = true; ///< false: no entry in one-byte form can hold it
+};
+
+char16_t OkatoColumn::charOf(uchar b)
+{
+    return b < 0x80 ? char16_t(b) : char16_t(0x0400 + (b - 0x80));
+}
+
+int OkatoColumn::byteOf(char16_t c)
+{
+    return c < 0x80 ? int(c) : c >= 0x0400 && c < 0x0480 ? 0x80 + (c - 0x0400) : -1;
+}
+
+void OkatoColumn::append(const QString &text)
+{
+    const qsizetype start = bytes.size();
+    for (QChar c : text) {
+        const int b = byteOf(c.unicode());
+        if (b < 0) {
+            bytes.truncate(start);
+            others.emplace_back(quint32(ends.size()), text);
+            break;
+        }
+        bytes.append(char(b));
+    }
+    ends.push_back(quint32(bytes.size()));
+}
+
+void OkatoColumn::squeeze()
+{
+    bytes.squeeze();
+    ends.shrink_to_fit();
+    others.shrink_to_fit();
+}
+
+const QString *OkatoColumn::other(size_t row) const
+{
+    if (others.empty() || span(row).second != 0)
+        return nullptr;
+    const auto it = std::lower_bound(others.begin(), others.end(), quint32(row),
+                                     [](const auto &o, quint32 r) { return o.first < r; });
+    return it != others.end() && it->first == row ? &it->second : nullptr;
+}
+
+QString OkatoColumn::text(size_t row) const
+{
+    if (const QString *o = other(row))
+        return *o;
+    const auto [from, size] = span(row);
+    QString result(size, Qt::Uninitialized);
+    for (quint32 i = 0; i < size; ++i)
+        result[i] = QChar(charOf(uchar(bytes[from + i])));
+    return result;
+}
+
+bool OkatoColumn::holds(size_t row, const OkatoPattern &pattern) const
+{
+    if (const QString *o = other(row))
+        return holdsFolded(*o, pattern.folded);
+    if (!pattern.inBytes)
+        return false;
+    static const auto fold = [] {
+        std::array<uchar, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = uchar(byteOf(foldTable()[charOf(uchar(b))]));
+        return t;
+    }();
+    const auto [from, size] = span(row);
+    const uchar *s = reinterpret_cast<const uchar *>(bytes.constData()) + from;
+    const qsizetype m = qsizetype(pattern.bytes.size());
+    const uchar first = uchar(pattern.bytes[0]);
+    for (qsizetype i = 0, last = qsizetype(size) - m; i <= last; ++i) {
+        if (fold[s[i]] != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && fold[s[i + k]] == uchar(pattern.bytes[size_t(k)]))
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
 ClassifierCursor::ClassifierCursor(QSqlQuery query, int columns)
     : m_query(std::make_unique<QSqlQuery>(std::move(query))), m_columns(columns)
+{
+}
+
+ClassifierCursor::ClassifierCursor(std::shared_ptr<const OkatoList> list, std::vector<quint32> rows)
+    : m_list(std::move(list)), m_listRows(std::move(rows)), m_columns(3), m_atEnd(m_listRows.empty())
 {
 }
 
@@ -57,6 +258,16 @@ ClassifierCursor::~ClassifierCursor() = default;
 int ClassifierCursor::fetch(int count, std::vector<QString> &cells)
 {
     int fetched = 0;
+    if (m_list) {
+        for (; !m_atEnd && fetched < count; ++fetched) {
+            const size_t row = m_listRows[m_nextListRow];
+            cells.push_back(m_list->code.text(row));
+            cells.push_back(m_list->name.text(row));
+            cells.push_back(m_list->place.text(row));
+            m_atEnd = ++m_nextListRow == m_listRows.size();
+        }
+        return fetched;
+    }
     while (!m_atEnd && fetched < count) {
         if (!m_query->next()) {
             m_atEnd = true;
@@ -75,6 +286,42 @@ int ClassifierCursor::fetch(int count, std::vector<QString> &cells)
 }
 
 CatalogRepository::CatalogRepository(Database &service) : m_service(service) {}
+
+CatalogRepository::~CatalogRepository() = default;
+
+bool CatalogRepository::okatoListComplete() const
+{
+    return m_okatoList && !m_okatoLoading;
+}
+
+bool CatalogRepository::loadOkatoList(int rows)
+{
+    if (okatoListComplete())
+        return true;
+    if (!m_okatoList) {
+        m_okatoLoading = std::make_unique<QSqlQuery>(m_service.exec(kOkatoRows + QStringLiteral(" order by Code, Razdel")));
+        m_okatoList = std::make_shared<OkatoList>();
+    }
+    OkatoList &list = *m_okatoList;
+    QSqlQuery &q = *m_okatoLoading;
+    for (int n = 0; n < rows; ++n) {
+        if (!q.next()) {
+            const QSqlError error = q.lastError();
+            m_okatoLoading.reset();
+            if (error.isValid()) {
+                m_okatoList.reset();
+                throw DbError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+            }
+            for (OkatoColumn *column : {&list.code, &list.name, &list.place})
+                column->squeeze();
+            return true;
+        }
+        list.code.append(q.value(0).toString());
+        list.name.append(q.value(1).toString());
+        list.place.append(q.value(2).toString());
+    }
+    return false;
+}
 
 ClassifierRows CatalogRepository::rows(int columns, const QString &sql, const QVariantList &params)
 {
@@ -132,6 +379,21 @@ ClassifierRows CatalogRepository::fkko(const FkkoSearch &search)
 
 std::unique_ptr<ClassifierCursor> CatalogRepository::okato(const OkatoFilter &filter)
 {
+    if (okatoListComplete() && (!filter.name.isEmpty() || !filter.place.isEmpty()) && foldsInPlace(filter.code)
+        && foldsInPlace(filter.name) && foldsInPlace(filter.place)) {
+        // The conditions of the statement below, in memory: "starting with"
+        // as is, "containing" ignoring case, the name and locality also "ё".
+        const OkatoList &list = *m_okatoList;
+        const OkatoPattern code(filter.code), name(withoutYo(filter.name)), place(withoutYo(filter.place));
+        std::vector<quint32> found;
+        for (size_t row = 0; row < list.size(); ++row) {
+            if ((filter.prefix.isEmpty() || list.code.text(row).startsWith(filter.prefix))
+                && (code.empty() || list.code.holds(row, code)) && (name.empty() || list.name.holds(row, name))
+                && (place.empty() || list.place.holds(row, place)))
+                found.push_back(quint32(row));
+        }
+        return std::make_unique<ClassifierCursor>(m_okatoList, std::move(found));
+    }
     QString where;
     QVariantList params;
     const auto add = [&](const QString &condition) {

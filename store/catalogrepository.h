@@ -13,6 +13,7 @@ class QSqlQuery;
 namespace norva {
 
 class Database;
+struct OkatoList;
 
 /// Rows of a classifier query: the texts of a fixed number of columns, row
 /// after row in one flat vector.
@@ -28,6 +29,8 @@ class ClassifierCursor
 {
 public:
     ClassifierCursor(QSqlQuery query, int columns);
+    /// The rows \a rows (positions, ascending) of \a list: code, name, place.
+    ClassifierCursor(std::shared_ptr<const OkatoList> list, std::vector<quint32> rows);
     ~ClassifierCursor();
     ClassifierCursor(const ClassifierCursor &) = delete;
     ClassifierCursor &operator=(const ClassifierCursor &) = delete;
@@ -41,6 +44,9 @@ public:
 
 private:
     std::unique_ptr<QSqlQuery> m_query;
+    std::shared_ptr<const OkatoList> m_list;
+    std::vector<quint32> m_listRows;
+    size_t m_nextListRow = 0;
     int m_columns;
     bool m_atEnd = false;
 };
@@ -55,6 +61,9 @@ public:
     static constexpr int kSearchLength = 500;
 
     explicit CatalogRepository(Database &service);
+    ~CatalogRepository();
+    CatalogRepository(const CatalogRepository &) = delete;
+    CatalogRepository &operator=(const CatalogRepository &) = delete;
 
     /// FKKO code and name of the catalogue entries that \a search asks for:
     /// every word in the name (ignoring case and "ё"/"е"); with a code, the
@@ -71,8 +80,15 @@ public:
         QString place;  ///< the locality contains it, ignoring case and "ё"/"е"
     };
     /// Code, name and place of the OKATO entries that meet every condition
-    /// of \a filter, by code, to be read as far as the user scrolls.
+    /// of \a filter, by code, to be read as far as the user scrolls. A name
+    /// or locality is looked up in the in-memory list once it is complete
+    /// (the engine reads every row for it), with the engine's answer.
     std::unique_ptr<ClassifierCursor> okato(const OkatoFilter &filter = {});
+
+    /// Reads up to \a rows more OKATO entries into the in-memory list that
+    /// name and locality searches use; true once the list is complete.
+    bool loadOkatoList(int rows);
+    bool okatoListComplete() const;
 
     /// An entry of the OKATO picker's lists.
     struct OkatoListEntry
@@ -105,6 +121,8 @@ private:
     std::vector<OkatoListEntry> listEntries(const QString &sql, const QVariantList &params);
 
     Database &m_service;
+    std::shared_ptr<OkatoList> m_okatoList; ///< null until loading starts
+    std::unique_ptr<QSqlQuery> m_okatoLoading; ///< null when not loading
 };
 
 } // namespace norva

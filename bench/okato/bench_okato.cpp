@@ -1,8 +1,9 @@
 // The OKATO picker over a full-size classifier (about 180,000 entries in a
-// service database, generated): opening, one keystroke of a code, a name
-// search and a region choice as the user makes them, beside the raw statement
-// each needs run on the same connection; medians, ratio and the memory the
-// opening adds.
+// service database, generated): opening, one keystroke of a code, name and
+// locality searches (from the engine, then from memory once the picker has
+// read the names while idle) and a region choice as the user makes them,
+// beside the raw statement each needs run on the same connection; medians,
+// ratio, the memory the opening adds and that of the names in memory.
 //
 //   bench_okato [runs]      (FIREBIRD_LOCK is set to a private folder)
 
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 using namespace norva;
@@ -179,10 +181,12 @@ int main(int argc, char **argv)
     const QString kName = QStringLiteral("никольск");
     const QString kRareName = QStringLiteral("малоозерская"); // a few hundred entries: the whole table is read
     const QString kCode = QStringLiteral("45286");
+    const QString kPlace = QStringLiteral("с малоозерск");
 
-    std::vector<double> open, openRaw, code, codeRaw, name, nameRaw, rare, rareRaw, region, regionRaw;
-    double added = 0;
-    int shownOpen = 0, shownCode = 0, shownName = 0, shownRare = 0, shownRegion = 0;
+    std::vector<double> open, openRaw, code, codeRaw, name, nameRaw, rare, rareRaw, region, regionRaw, place, placeRaw,
+        load, nameMem, rareMem, placeMem;
+    double added = 0, listed = 0, held = 0;
+    int shownOpen = 0, shownCode = 0, shownName = 0, shownRare = 0, shownRegion = 0, shownPlace = 0;
     for (int i = 0; i < runs; ++i) {
         resetPeakMemory();
         const double before = statusMiB("VmRSS");
@@ -208,22 +212,44 @@ int main(int argc, char **argv)
         }));
         picker->EditCode->clear();
 
-        picker->EditName->setText(kName.left(kName.size() - 1));
-        name.push_back(timed([&] { picker->EditName->setText(kName); }));
-        shownName = picker->rows().rowCount();
+        // Names and localities: first from the engine, as while the picker
+        // reads the names into memory, then from memory.
+        const auto searches = [&](std::vector<double> &name, std::vector<double> &rare, std::vector<double> &place) {
+            picker->EditName->setText(kName.left(kName.size() - 1));
+            name.push_back(timed([&] { picker->EditName->setText(kName); }));
+            shownName = picker->rows().rowCount();
+            picker->EditName->setText(kRareName.left(kRareName.size() - 1));
+            rare.push_back(timed([&] { picker->EditName->setText(kRareName); }));
+            shownRare = picker->rows().rowCount();
+            picker->EditName->clear();
+            picker->EditPlace->setText(kPlace.left(kPlace.size() - 1));
+            place.push_back(timed([&] { picker->EditPlace->setText(kPlace); }));
+            shownPlace = picker->rows().rowCount();
+            picker->EditPlace->clear();
+        };
+        searches(name, rare, place);
         nameRaw.push_back(timed([&] {
             fetch(db, QStringLiteral("select Code, Name, Place from OKATO where Name containing cast(? as varchar(500))"),
                   {kName}, shownName);
         }));
-        picker->EditName->setText(kRareName.left(kRareName.size() - 1));
-        rare.push_back(timed([&] { picker->EditName->setText(kRareName); }));
-        shownRare = picker->rows().rowCount();
         rareRaw.push_back(timed([&] {
             fetch(db, QStringLiteral("select Code, Name, Place from OKATO where replace(replace(Name, 'ё', 'е'), 'Ё', 'Е') "
                                      "containing cast(? as varchar(500))"),
                   {kRareName}, shownRare);
         }));
-        picker->EditName->clear();
+        placeRaw.push_back(timed([&] {
+            fetch(db, QStringLiteral("select Code, Name, Place from OKATO where Place containing cast(? as varchar(500))"),
+                  {kPlace}, shownPlace);
+        }));
+        resetPeakMemory();
+        const double beforeLoad = statusMiB("VmRSS");
+        load.push_back(timed([&] {
+            while (!picker->namesInMemory())
+                QCoreApplication::processEvents();
+        }));
+        listed = std::max(listed, statusMiB("VmHWM") - beforeLoad);
+        held = std::max(held, statusMiB("VmRSS") - beforeLoad);
+        searches(nameMem, rareMem, placeMem);
 
         region.push_back(timed([&] { picker->cb_Region->setCurrentIndex(picker->cb_Region->findText(regionName)); }));
         shownRegion = picker->rows().rowCount();
@@ -245,12 +271,20 @@ int main(int argc, char **argv)
          QStringLiteral("regions + the same rows by code"));
     line(out, QStringLiteral("code \"%1\" typed (%2 rows)").arg(kCode).arg(shownCode), median(code), median(codeRaw),
          QStringLiteral("indexed prefix, all rows"));
-    line(out, QStringLiteral("name \"%1\" typed (%2 rows)").arg(kName).arg(shownName), median(name), median(nameRaw),
-         QStringLiteral("name containing, the same rows"));
-    line(out, QStringLiteral("name \"%1\" typed (%2 rows)").arg(kRareName).arg(shownRare), median(rare),
-         median(rareRaw), QStringLiteral("name containing (folded), the same rows"));
+    for (const auto &[how, n, r, p] : {std::tuple{QStringLiteral("engine"), &name, &rare, &place},
+                                       std::tuple{QStringLiteral("memory"), &nameMem, &rareMem, &placeMem}}) {
+        line(out, QStringLiteral("name \"%1\" typed (%2 rows), %3").arg(kName).arg(shownName).arg(how), median(*n),
+             median(nameRaw), QStringLiteral("name containing, the same rows"));
+        line(out, QStringLiteral("name \"%1\" typed (%2 rows), %3").arg(kRareName).arg(shownRare).arg(how),
+             median(*r), median(rareRaw), QStringLiteral("name containing (folded), the same rows"));
+        line(out, QStringLiteral("place \"%1\" typed (%2 rows), %3").arg(kPlace).arg(shownPlace).arg(how), median(*p),
+             median(placeRaw), QStringLiteral("place containing, the same rows"));
+    }
     line(out, QStringLiteral("region %1 chosen (%2 rows)").arg(kRegion).arg(shownRegion), median(region),
          median(regionRaw), QStringLiteral("indexed prefix, the same rows + kinds"));
+    out << "names read into memory while idle: " << QString::number(median(load), 'f', 1) << " ms in all, in batches of "
+        << TFormOKATOPick::kNamesBatch << " rows; memory they add: " << QString::number(listed, 'f', 1) << " MiB at the peak, "
+        << QString::number(held, 'f', 1) << " MiB held\n";
     out << "memory added by opening (peak over the size before): " << QString::number(added, 'f', 1)
         << " MiB; peak of the process: " << QString::number(statusMiB("VmHWM"), 'f', 1) << " MiB\n";
     return 0;

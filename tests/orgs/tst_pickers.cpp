@@ -232,6 +232,76 @@ QString generatedService()
     return path;
 }
 
+/// A service database whose OKATO names and localities mix the cases of
+/// several alphabets, "ё", digits and signs, once per run.
+QString mixedNamesService()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("mixed-names.fdb"));
+        createDatabaseFromScript(file, DbFixture::source(QStringLiteral("db/service.sql")));
+        Database db(QStringLiteral("mixed-names"));
+        db.open(file);
+        Transaction t(db);
+        Statement insert(db, QStringLiteral("insert into OKATO (Code, Razdel, Name, Type, Place) values (?, ?, ?, ?, ?)"));
+        const char *const names[] = {"Малоозёрское", "МАЛООЗЕРСКОЕ", "малоозерское", "МалоОЗЁРСКий", "Ёлкино",
+                                     "ЁЛКИ-2", "елки 12", "Straße 7", "STRASSE", "Iğdır ılıca", "İnce",
+                                     "пос. № 5", "café ÉCLAIR", "ǅemal Ǆ", "Ⅻ квартал", "ⅻ", "Ωmega ω",
+                                     "ſ long", "ﬀ", "хвост ", "  ", "", "Ўсё Ї ї Ґ"};
+        int n = 0;
+        for (const char *name : names) {
+            const QString text = QString::fromUtf8(name);
+            insert.run({QStringLiteral("%1").arg(++n, 11, 10, QLatin1Char('0')), 1, text, 4,
+                        QStringView(text).mid(1).toString()});
+        }
+        insert.run({QStringLiteral("99000000000"), 1, QVariant(), 4, QVariant()});
+        t.commit();
+        return file;
+    }();
+    return path;
+}
+
+/// Rows of okatoFullClassifierAnswers, answered from the engine or from memory.
+void okatoSteps(bool inMemory)
+{
+    const auto newRow = [inMemory](const char *name) -> QTestData & {
+        return QTest::addRow("%s, %s", name, inMemory ? "memory" : "engine");
+    };
+    const QString kinds45 = QStringLiteral("T:Районы Никольская область/");
+    newRow("opened") << QStringList() << "" << 0 << 0 << inMemory;
+    newRow("code keystrokes") << QStringList{"Code=4", "Code=45", "Code=452", "Code=4521"} << "" << 0 << 0 << inMemory;
+    newRow("code inside the codes") << QStringList{"Code=801"} << "" << 0 << 0 << inMemory;
+    newRow("code matching nothing") << QStringList{"Code=999"} << "" << 0 << 0 << inMemory;
+    newRow("code's last digits") << QStringList{"Code=01044"} << "" << 0 << 0 << inMemory;
+    newRow("a whole code") << QStringList{"Code=45203801001"} << "" << 0 << 0 << inMemory;
+    newRow("code with a letter") << QStringList{"Code=4а"} << "" << 0 << 0 << inMemory;
+    newRow("code with a blank") << QStringList{"Code=45 "} << "" << 0 << 0 << inMemory;
+    newRow("name") << QStringList{"Name=НИКОЛЬСК"} << "" << 0 << 0 << inMemory;
+    newRow("name with е for ё") << QStringList{"Name=березовское"} << "" << 0 << 0 << inMemory;
+    newRow("name in capitals, Е for Ё") << QStringList{"Name=БЕРЕЗОВСК"} << "" << 0 << 0 << inMemory;
+    newRow("name with ё") << QStringList{"Name=Берёзовский"} << "" << 0 << 0 << inMemory;
+    newRow("locality") << QStringList{"Place=п троицк"} << "" << 0 << 0 << inMemory;
+    newRow("region") << QStringList{"R:Никольская область"} << "45" << 3 << 0 << inMemory;
+    newRow("region, kind") << QStringList{"R:Никольская область", kinds45} << "452" << 3 << 7 << inMemory;
+    newRow("region, kind, district")
+        << QStringList{"R:Никольская область", kinds45, "A:Каменский район"} << "45203" << 3 << 7 << inMemory;
+    newRow("district cleared") << QStringList{"R:Никольская область", kinds45, "A:Каменский район", "A:"}
+                                      << "452" << 3 << 7 << inMemory;
+    newRow("kind cleared") << QStringList{"R:Никольская область", kinds45, "T:"} << "45" << 3 << 0 << inMemory;
+    newRow("region cleared") << QStringList{"R:Каменская область", "R:"} << "" << 7 << 0 << inMemory;
+    newRow("district and name")
+        << QStringList{"R:Берёзовская область", "T:Районы Берёзовская область/", "A:Троицкий район",
+                       "Name=березовск"}
+        << "52203" << 3 << 7 << inMemory;
+    newRow("region, code and locality")
+        << QStringList{"R:Каменская область", "Code=801", "Place=П ОЗЕРСК"} << "86" << 3 << 0 << inMemory;
+    newRow("code and name") << QStringList{"Code=801", "Name=КАМЕНСК"} << "" << 0 << 0 << inMemory;
+    newRow("code, name and locality") << QStringList{"Code=8", "Name=ИЙ", "Place=П ТРОИЦК"} << "" << 0 << 0 << inMemory;
+    newRow("locality in capitals, Ё") << QStringList{"Place=П БЕРЁЗОВСК"} << "" << 0 << 0 << inMemory;
+    newRow("name cleared") << QStringList{"Name=березовск", "Name="} << "" << 0 << 0 << inMemory;
+    newRow("region and name") << QStringList{"R:Никольская область", "Name=Никольское"} << "45" << 3 << 0 << inMemory;
+}
+
 /// Chooses the entry \a text of \a list as the user would; false when absent.
 bool choose(QComboBox *list, const QString &text)
 {
@@ -418,35 +488,10 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<int>("kinds");  // entries of "Тип", the empty one included
         QTest::addColumn<int>("areas");  // entries of "Районы"
+        QTest::addColumn<bool>("inMemory"); // the names read into memory first
 
-        const QString kinds45 = QStringLiteral("T:Районы Никольская область/");
-        QTest::newRow("opened") << QStringList() << "" << 0 << 0;
-        QTest::newRow("code keystrokes") << QStringList{"Code=4", "Code=45", "Code=452", "Code=4521"} << "" << 0 << 0;
-        QTest::newRow("code inside the codes") << QStringList{"Code=801"} << "" << 0 << 0;
-        QTest::newRow("code matching nothing") << QStringList{"Code=999"} << "" << 0 << 0;
-        QTest::newRow("code's last digits") << QStringList{"Code=01044"} << "" << 0 << 0;
-        QTest::newRow("a whole code") << QStringList{"Code=45203801001"} << "" << 0 << 0;
-        QTest::newRow("code with a letter") << QStringList{"Code=4а"} << "" << 0 << 0;
-        QTest::newRow("code with a blank") << QStringList{"Code=45 "} << "" << 0 << 0;
-        QTest::newRow("name") << QStringList{"Name=НИКОЛЬСК"} << "" << 0 << 0;
-        QTest::newRow("name with е for ё") << QStringList{"Name=березовское"} << "" << 0 << 0;
-        QTest::newRow("name in capitals, Е for Ё") << QStringList{"Name=БЕРЕЗОВСК"} << "" << 0 << 0;
-        QTest::newRow("name with ё") << QStringList{"Name=Берёзовский"} << "" << 0 << 0;
-        QTest::newRow("locality") << QStringList{"Place=п троицк"} << "" << 0 << 0;
-        QTest::newRow("region") << QStringList{"R:Никольская область"} << "45" << 3 << 0;
-        QTest::newRow("region, kind") << QStringList{"R:Никольская область", kinds45} << "452" << 3 << 7;
-        QTest::newRow("region, kind, district")
-            << QStringList{"R:Никольская область", kinds45, "A:Каменский район"} << "45203" << 3 << 7;
-        QTest::newRow("district cleared") << QStringList{"R:Никольская область", kinds45, "A:Каменский район", "A:"}
-                                          << "452" << 3 << 7;
-        QTest::newRow("kind cleared") << QStringList{"R:Никольская область", kinds45, "T:"} << "45" << 3 << 0;
-        QTest::newRow("region cleared") << QStringList{"R:Каменская область", "R:"} << "" << 7 << 0;
-        QTest::newRow("district and name")
-            << QStringList{"R:Берёзовская область", "T:Районы Берёзовская область/", "A:Троицкий район",
-                           "Name=березовск"}
-            << "52203" << 3 << 7;
-        QTest::newRow("region, code and locality")
-            << QStringList{"R:Каменская область", "Code=801", "Place=П ОЗЕРСК"} << "86" << 3 << 0;
+        for (const bool inMemory : {false, true})
+            okatoSteps(inMemory);
     }
     void okatoFullClassifierAnswers()
     {
@@ -454,9 +499,14 @@ private slots:
         QFETCH(QString, prefix);
         QFETCH(int, kinds);
         QFETCH(int, areas);
+        QFETCH(bool, inMemory);
         const std::vector<OkatoEntry> classifier = generatedOkato();
         Classifiers w(generatedService());
         auto p = w.okato();
+        if (inMemory)
+            QTRY_VERIFY(p->namesInMemory());
+        else
+            QVERIFY(!p->namesInMemory());
         QString code, name, place;
         for (const QString &step : steps) {
             if (step.contains(QLatin1Char('='))) {
@@ -493,6 +543,49 @@ private slots:
         QCOMPARE(p->cb_Area->count(), areas);
         QCOMPARE(p->selectedRow(), expected.isEmpty() ? -1 : 0);
         QCOMPARE(p->notFound->isVisible(), expected.isEmpty());
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    // A name or locality found in memory is what the engine finds with
+    // "containing": case in every alphabet, "ё", digits, signs, blanks.
+    void okatoSearchInMemoryAsTheEngine_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("found"); // rows the engine finds
+        // "ı" and "ſ" grow shorter in capitals: a text holding them is left to the engine.
+        const std::tuple<const char *, int, int> searches[] = {
+            {"малоозерск", 4, 0}, {"МАЛООЗЁРСК", 4, 0}, {"озёрский", 1, 1}, {"ёлк", 3, 0}, {"ЕЛКИ", 3, 0},
+            {"2", 2, 2}, {"strasse", 1, 0}, {"ß", 1, 1}, {"SS", 1, 1}, {"s", 3, 1}, {"s lo", 1, 0}, {"ſ lo", 0, 0},
+            {"i", 2, 2}, {"ı", 0, 0}, {"ılı", 0, 0}, {"İ", 1, 0}, {"DIR", 1, 1}, {"lic", 1, 1}, {"ICA", 1, 1},
+            {"№ 5", 1, 1}, {"é", 1, 1}, {"ǆ", 1, 1}, {"ǅe", 1, 0}, {"ǆE", 1, 0}, {"ⅻ", 2, 0}, {"Ω", 1, 1},
+            {"ff", 0, 0}, {"ﬀ", 1, 0}, {"ост ", 1, 1}, {" ", 12, 12}, {"  ", 1, 0}, {"ўсе ї", 1, 0}, {"ґ", 1, 1}};
+        for (const auto &[text, inName, inPlace] : searches) {
+            QTest::addRow("Name %s", text) << QStringLiteral("Name") << QString::fromUtf8(text) << inName;
+            QTest::addRow("Place %s", text) << QStringLiteral("Place") << QString::fromUtf8(text) << inPlace;
+        }
+    }
+    void okatoSearchInMemoryAsTheEngine()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(int, found);
+        Classifiers w(mixedNamesService());
+        auto p = w.okato();
+        auto *edit = p->findChild<QLineEdit *>(QStringLiteral("Edit") + field);
+        const auto shown = [&] {
+            edit->clear();
+            edit->setText(text);
+            QStringList codes;
+            for (int r = 0; r < p->rows().rowCount(); ++r)
+                codes << p->rows().text(r, 0);
+            return codes;
+        };
+        QVERIFY(!p->namesInMemory());
+        const QStringList engine = shown();
+        QCOMPARE(engine.size(), found);
+        QTRY_VERIFY(p->namesInMemory());
+        QCOMPARE(shown(), engine);
         QVERIFY(w.messages.shown.isEmpty());
     }
 
