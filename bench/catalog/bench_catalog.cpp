@@ -5,6 +5,7 @@
 //
 //   bench_catalog [runs]      (BENCH_OKATO_ROWS overrides the 180,000 rows)
 
+#include "bench/support/benchtools.h"
 #include "store/catalogbuild/rosstatokatoreader.h"
 #include "store/catalogbuild/servicebuilder.h"
 #include "store/database.h"
@@ -24,17 +25,11 @@
 #include <vector>
 
 using namespace norva;
+using norva::bench::median;
 
 namespace {
 
 const QString kSource = QStringLiteral(NORVA_SOURCE_DIR);
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 /// User and system time of this process so far: less disturbed than the clock
 /// on a shared machine.

@@ -7,6 +7,7 @@
 //
 //   bench_okato [runs]      (FIREBIRD_LOCK is set to a private folder)
 
+#include "bench/support/benchtools.h"
 #include "orgs/tformokatopick.h"
 #include "store/dbscript.h"
 #include "store/tdm.h"
@@ -29,45 +30,12 @@
 #include <vector>
 
 using namespace norva;
+using norva::bench::median;
+using norva::bench::timed;
+using norva::bench::statusMiB;
+using norva::bench::resetPeakMemory;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double timed(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
-
-/// "VmHWM" and the like from /proc/self/status, in MiB; -1 when unknown.
-double statusMiB(const QByteArray &key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-/// Starts the peak resident memory afresh at the current size.
-void resetPeakMemory()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 const char *const kStarts[] = {"Ново", "Старо", "Верхне", "Нижне", "Красно", "Бело", "Больше", "Мало", "", ""};
 const char *const kRoots[] = {"сельск", "горск", "полянск", "озёрск", "лесн", "речн", "никольск", "михайловск",

@@ -4,6 +4,7 @@
 //
 //   bench_connect [runs]      (FIREBIRD_LOCK is set to a private folder)
 
+#include "bench/support/benchtools.h"
 #include "store/catalogbuild/servicebuilder.h"
 #include "store/dbscript.h"
 #include "store/opener.h"
@@ -20,15 +21,9 @@
 #include <vector>
 
 using namespace norva;
+using norva::bench::median;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 void drain(QSqlQuery q)
 {

@@ -11,6 +11,7 @@
 // case, when given, runs that one only: packet, year, orgs or import.
 // BENCH_CLOCK=cpu times CPU instead of wall-clock.
 
+#include "bench/support/benchtools.h"
 #include "report/batch/packetexport.h"
 #include "report/batch/packetimporter.h"
 #include "report/core/reportchecks.h"
@@ -38,35 +39,14 @@
 #include <vector>
 
 using namespace norva;
+using norva::bench::median;
+using norva::bench::timed;
+using norva::bench::statusMiB;
+using norva::bench::resetPeakMemory;
 
 namespace {
 
 const QDateTime kMoment(QDate(2026, 3, 5), QTime(14, 7, 9));
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-/// Milliseconds \a work takes: wall-clock time, or with BENCH_CLOCK=cpu the
-/// process's CPU time (steadier on a busy machine; leaves out waits on the disk).
-double timed(const std::function<void()> &work)
-{
-    static const bool cpu = qEnvironmentVariable("BENCH_CLOCK") == QLatin1String("cpu");
-    if (cpu) {
-        timespec from{}, to{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &from);
-        work();
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &to);
-        return double(to.tv_sec - from.tv_sec) * 1e3 + double(to.tv_nsec - from.tv_nsec) / 1e6;
-    }
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 /// A ten-digit INN with its control digit, made of \a nine digits.
 QString innOf(const QString &nine)
@@ -178,29 +158,6 @@ void exportCase(QTextStream &out, const QString &label, int orgs, int rows, int 
     out << label << ": raw read " << QString::number(r, 'f', 1) << " ms, export " << QString::number(e, 'f', 1)
         << " ms (" << QString::number(e / r, 'f', 2) << "× the raw read)\n";
     out.flush();
-}
-
-/// "VmRSS" and the like from /proc/self/status, in MiB; -1 when unknown.
-double statusMiB(const QByteArray &key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-/// Starts the peak resident memory (VmHWM) afresh at the current size, once
-/// what was freed before (the raw read's values) has gone back to the system.
-void resetPeakMemory()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 /// The packet as the window writes it (rows read afresh), program beside raw.

@@ -7,6 +7,7 @@
 //
 //   BENCH_ROWS=N bench_server [runs]      (FIREBIRD_LOCK is set to a private folder)
 
+#include "bench/support/benchtools.h"
 #include "store/opener.h"
 #include "store/tdm.h"
 #include "support/dbfixture.h"
@@ -25,17 +26,11 @@
 #include <vector>
 
 using namespace norva;
+using norva::bench::median;
 using norva::test::DbFixture;
 using norva::test::FbServer;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 void check(bool ok, const char *what)
 {

@@ -9,6 +9,7 @@
 //
 //   BENCH_ROWS=N bench_tables [runs]      (FIREBIRD_LOCK is set to a private folder)
 
+#include "bench/support/benchtools.h"
 #include "common/messages.h"
 #include "store/dbscript.h"
 #include "store/tdm.h"
@@ -37,6 +38,8 @@
 #include <vector>
 
 using namespace norva;
+using norva::bench::median;
+using norva::bench::statusMiB;
 
 namespace {
 
@@ -54,13 +57,6 @@ size_t fetchAll(QSqlQuery &q)
             values.push_back(q.value(c));
     }
     return values.size();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 /// Answers every question with Ok/Yes and counts what was shown.
@@ -273,19 +269,6 @@ std::pair<Times, Times> timeByTurns(int runs, const std::function<void(int)> &pr
         times.second.cpu.push_back(r.cpu.front());
     }
     return times;
-}
-
-/// "VmHWM" and the like from /proc/self/status, in MiB; -1 when unknown.
-double statusMiB(const QByteArray &key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
 }
 
 void check(bool ok, const char *what)
