@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/catalogbuild/servicebuilder.h"
 #include "store/catalogstatus.h"
 
 #include <QDialog>
@@ -76,7 +77,7 @@ private:
     void setBusy(bool busy);
 
     TDM &m_dm;
-    QString m_scriptPath = QStringLiteral(":/db/service.sql");
+    QString m_scriptPath = ServiceBuilder::builtInScript();
     FileAsker m_askFile;
     CatalogStatus m_status;
     QThread *m_worker = nullptr;

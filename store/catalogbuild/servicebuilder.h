@@ -39,6 +39,9 @@ public:
     /// Fourth part of SPR_VERSION: the edition of the catalogues of one date.
     static constexpr int kCatalogEdition = 1;
 
+    /// The service database's schema script compiled into the builder.
+    static QString builtInScript() { return QStringLiteral(":/db/service.sql"); }
+
     /// \a catalogDir may be empty when a base database is set.
     ServiceBuilder(const QString &scriptPath, const QString &catalogDir);
 

@@ -118,7 +118,7 @@ int buildService(const Arguments &a)
     if (a.flags.contains(QStringLiteral("--new")))
         path += QStringLiteral(".new");
 
-    norva::ServiceBuilder builder(QStringLiteral(":/db/service.sql"), absolute(catalogs));
+    norva::ServiceBuilder builder(norva::ServiceBuilder::builtInScript(), absolute(catalogs));
     const QString rosstat = a.options.value(QStringLiteral("--okato-rosstat"));
     if (!rosstat.isEmpty())
         builder.setRosstatOkato(absolute(rosstat));
